@@ -1,0 +1,122 @@
+#include "app/app.hpp"
+
+#include "platform/files.hpp"
+#include "ui/start/start_window.hpp"
+
+namespace app {
+
+using platform::to_utf8;
+
+App::App(AppState& state_, tk::Interp& tk_, platform::Dialogs& dialogs_, const platform::Clock& clock_,
+         platform::ShellOpener& shell_)
+    : state(state_), tk(tk_), dialogs(dialogs_), clock(clock_), shell(shell_) {
+    // The toolkit's root window only anchors the program's windows; it is never shown.
+    tk.call({"wm", "withdraw", "."});
+    tk.set_background_error_handler([this](const std::string& message) {
+        dialogs.error("程序错误", "程序内部出现错误：\n" + message + "\n\n已输入的数据仍保留在程序中。");
+    });
+}
+
+App::~App() { tk.set_background_error_handler(nullptr); }
+
+bool App::save_data() {
+    std::string text = store::to_json_text(state.skill_data_dict);
+    if (auto err = platform::write_file_atomic(state.data_path, text)) {
+        dialogs.error("保存失败", "无法保存技术数据文件：\n" + to_utf8(state.data_path) + "\n\n原因：" + *err +
+                                      "\n\n所做的修改仍保留在程序中，下次保存时会一并写入。");
+        return false;
+    }
+    return true;
+}
+
+void App::open_document(const fs::path& file, const std::string& what) {
+    if (!platform::is_regular_file(file)) {
+        dialogs.warning("提醒", "找不到" + what + "：\n" + to_utf8(file));
+        return;
+    }
+    if (auto err = shell.open(file)) {
+        dialogs.warning("提醒", "无法打开" + what + "：\n" + to_utf8(file) + "\n\n原因：" + *err);
+        return;
+    }
+    watch_launches();
+}
+
+void App::watch_launches() {
+    if (watching_launches_ || !shell.pending()) return;
+    watching_launches_ = true;
+    tk.after(300, [this] {
+        watching_launches_ = false;
+        for (const auto& failure : shell.poll()) {
+            dialogs.warning("提醒", "无法打开文件：\n" + to_utf8(failure.file) + "\n\n原因：" + failure.reason);
+        }
+        watch_launches();
+    });
+}
+
+void App::打开帮助() { open_document(state.program_folder / platform::to_path("Tesmir帮助.docx"), "帮助文档"); }
+
+std::string App::centred_geometry(int width, int height, int screen_width, int screen_height) {
+    // Integer division truncates toward zero, as the placement rule asks (−30.5 gives −30).
+    int x = (screen_width - width) / 2;
+    int y = (screen_height - height) / 2;
+    return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
+}
+
+void App::apply_icon(const std::string& window) {
+    fs::path icon = state.program_folder / "tb.ico";
+    if (!platform::is_regular_file(icon)) return;
+#ifdef _WIN32
+    try {
+        tk.call({"wm", "iconbitmap", window, to_utf8(icon)});
+    } catch (const tk::Error&) {
+    }
+#else
+    (void)window;  // X11 cannot read .ico files through wm iconbitmap
+#endif
+}
+
+void App::启动窗口() {
+    start_window = ".start" + std::to_string(++start_count_);
+    tk.call({"toplevel", start_window, "-background", "white"});
+    tk.call({"wm", "title", start_window, "Corvane"});
+    std::vector<std::string> maxsize = tk.call_list({"wm", "maxsize", start_window});
+    state.screenwidth = maxsize.size() == 2 ? std::stoi(maxsize[0]) : 0;
+    state.screenheight = maxsize.size() == 2 ? std::stoi(maxsize[1]) : 0;
+    start_ui = std::make_unique<ui::启动界面>(*this, start_window);
+    tk.call({"wm", "protocol", start_window, "WM_DELETE_WINDOW", start_ui->close_command()});
+    tk.call({"wm", "geometry", start_window, centred_geometry(860, 400, state.screenwidth, state.screenheight)});
+    apply_icon(start_window);
+}
+
+void App::report_startup_problems(std::vector<std::string> problems) {
+    if (problems.empty()) return;
+    std::string message;
+    for (const auto& p : problems) {
+        if (!message.empty()) message += "\n\n";
+        message += p;
+    }
+    tk.after(0, [this, message] { dialogs.warning("数据文件问题", message); });
+}
+
+void App::进入技术指导窗口() {
+    // The guidance window comes with its own change; until then the start window stays.
+}
+
+void App::关闭启动窗口() {
+    std::string window = start_window;
+    start_window.clear();
+    if (!window.empty()) tk.call({"destroy", window});
+    // The interface's commands may be running right now: let it go once the event is done.
+    auto retired = std::make_shared<std::unique_ptr<ui::启动界面>>(std::move(start_ui));
+    tk.after(0, [retired] { retired->reset(); });
+    // With the start window gone the program ends: the hidden root goes too, ending the loop.
+    if (tk.has_main_window()) tk.call({"destroy", "."});
+}
+
+std::string App::dialog_parent() const { return start_window; }
+
+void App::run() {
+    tk.main_loop();
+}
+
+}  // namespace app

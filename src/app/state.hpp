@@ -1,0 +1,43 @@
+// The application state: one set of program-wide values per run, filled by start-up and changed
+// in memory by the windows.
+#pragma once
+
+#include "store/json_form.hpp"
+#include "store/variety.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+struct AppState {
+    std::vector<std::string> 背景色{"wheat", "cornsilk"};
+    std::string app_name = "Orlandel";
+    std::string app_abbr = "Tesmir";
+    std::vector<std::string> 易感青枯病作物;
+
+    fs::path program_folder;     // the working folder at start; read, never written
+    fs::path back_path_default;  // <home>/QZ_fold/Tesmir_data
+    fs::path back_file_path;     // the pointer file "back_path.txt" in the default data folder
+    std::string back_path;       // the current data folder, as text
+    fs::path data_path;          // the store file, fixed at start
+    fs::path data_path_cwd;      // the program folder's store file (read fallback only)
+
+    store::Json skill_data_dict = store::Json::object();
+    std::vector<std::string> pic_path_list;
+    std::vector<std::string> developing_stage;
+    store::Json peanut_seeding_date = store::Json::array({"", ""});  // carried whole, written back unchanged
+    fs::path date_path;
+    fs::path variety_path;
+    fs::path variety_path_cwd;
+    store::VarietyDict peanut_variety_dict;
+
+    std::string rotation_crop;
+    int screenwidth = 0;
+    int screenheight = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,45 @@
+// Message boxes and the folder chooser, behind a seam: the program uses the toolkit's own dialogs,
+// tests use a recording fake.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tk {
+class Interp;
+}
+
+namespace platform {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void info(const std::string& title, const std::string& message) = 0;
+    virtual void warning(const std::string& title, const std::string& message) = 0;
+    virtual void error(const std::string& title, const std::string& message) = 0;
+    // A yes/no question; true for yes.
+    virtual bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) = 0;
+    // The chosen folder, or an empty text when the user cancels.
+    virtual std::string choose_directory(const std::string& initial_folder) = 0;
+};
+
+// The toolkit's tk_messageBox and tk_chooseDirectory, called by name with each value its own word.
+class TkDialogs final : public Dialogs {
+public:
+    // `parent` gives the window the dialogs belong to at the moment they open.
+    TkDialogs(tk::Interp& interp, std::function<std::string()> parent);
+
+    void info(const std::string& title, const std::string& message) override;
+    void warning(const std::string& title, const std::string& message) override;
+    void error(const std::string& title, const std::string& message) override;
+    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) override;
+    std::string choose_directory(const std::string& initial_folder) override;
+
+private:
+    std::string message_box(const std::string& icon, const std::string& type, const std::string& title,
+                            const std::string& message, const std::string& detail);
+    tk::Interp& interp_;
+    std::function<std::string()> parent_;
+};
+
+}  // namespace platform

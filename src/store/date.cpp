@@ -1,0 +1,28 @@
+#include "store/date.hpp"
+
+namespace store {
+
+namespace {
+bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+}
+
+bool is_valid_date(int year, int month, int day) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    int limit = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
+    return day <= limit;
+}
+
+long long day_number(const Date& d) {
+    // Days from civil (H. Hinnant), shifted so that 0001-01-01 is day 0.
+    long long y = d.year - (d.month <= 2 ? 1 : 0);
+    long long era = (y >= 0 ? y : y - 399) / 400;
+    long long yoe = y - era * 400;
+    long long mp = (d.month + 9) % 12;
+    long long doy = (153 * mp + 2) / 5 + d.day - 1;
+    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long long days_since_1970 = era * 146097 + doe - 719468;
+    return days_since_1970 + 719162;  // 0001-01-01 lies 719162 days before 1970-01-01
+}
+
+}  // namespace store

@@ -1,0 +1,38 @@
+// The peanut's growth stage from the sowing date and today's date.
+#pragma once
+
+#include "store/date.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+// The six stage names the stage box and the editor offer (岀 is U+5C80).
+const std::vector<std::string>& developing_stage_names();
+
+// The calculation's name for the first stage, which differs from the first entry of the list.
+inline constexpr std::string_view kFirstStageResult = "种子发芽岀苗期";
+
+// The runs of one to four decimal digits (any script) of a text, longer runs cut into fours.
+std::vector<int> digit_runs(std::string_view text);
+
+// The sowing date of a text: the first three digit runs as year, month and day. Nothing when the
+// text has fewer than three runs or they do not form a calendar date.
+std::optional<Date> read_sowing_date(std::string_view text);
+
+// The five stage bounds (running sums of the stage durations) of the table for a sowing date.
+struct StageBounds {
+    int bound[5];
+};
+StageBounds stage_bounds(const Date& sown);
+
+// The stage name for a day count since sowing.
+std::string stage_for_days(long long day_count, const StageBounds& bounds);
+
+// The growth stage for a sowing-date text on `today`; nothing when the text is not a date.
+std::optional<std::string> 发育阶段管理(std::string_view 花生播种日期, const Date& today);
+
+}  // namespace store

@@ -1,0 +1,35 @@
+// The one JSON form every file of the program is written in, and the tolerant reader.
+//
+// Written form: one line, no indentation and no final line break; ", " between items and ": "
+// after keys; keys in stored order; every character outside U+0020..U+007E escaped (\" \\ \n \r
+// \t \b \f, otherwise \u with four lowercase hex digits, a surrogate pair above U+FFFF); numbers
+// in their shortest round-trip form.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace store {
+
+using Json = nlohmann::ordered_json;
+
+// Appends the written form of `value` to `out`.
+void append_json(std::string& out, const Json& value);
+std::string to_json_text(const Json& value);
+
+// The shortest text that reads back as the same double, with at least one digit after the point
+// or an exponent (1.0, 45.5, 1e+16, 1e-05).
+std::string format_double(double value);
+
+struct ParseResult {
+    bool ok = false;
+    Json value;
+    std::string error;  // what is wrong, in Chinese
+};
+
+// Reads JSON in any valid form (a leading UTF-8 byte-order mark is accepted).
+ParseResult parse_json(std::string_view text);
+
+}  // namespace store

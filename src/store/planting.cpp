@@ -1,0 +1,42 @@
+#include "store/planting.hpp"
+
+namespace store {
+
+std::string default_sowing_date(int year) { return std::to_string(year) + "年3月8日"; }
+
+Json default_planting_record(const std::string& rotation_crop, int year) {
+    Json record = Json::object();
+    record["轮种作物"] = rotation_crop;
+    record["花生品种"] = "Quillet3";
+    record["规模"] = 20;
+    record["地点"] = "Ostmarrow";
+    record["除草剂"] = "";
+    record["播种日期"] = default_sowing_date(year);
+    record["目标产量"] = 350;
+    return record;
+}
+
+const std::vector<std::string>& standard_peanut_types() {
+    static const std::vector<std::string> types = {"栽培技术", "生育期", "花生品种", "除草剂", "轮作模式"};
+    return types;
+}
+
+Json& ensure_object(Json& parent, const std::string& key) {
+    if (!parent.is_object()) parent = Json::object();
+    Json& child = parent[key];
+    if (!child.is_object()) child = Json::object();
+    return child;
+}
+
+std::string text_at(const Json& store, const std::string& record, const std::string& type, const std::string& name) {
+    if (!store.is_object()) return {};
+    auto r = store.find(record);
+    if (r == store.end() || !r->is_object()) return {};
+    auto t = r->find(type);
+    if (t == r->end() || !t->is_object()) return {};
+    auto n = t->find(name);
+    if (n == t->end() || !n->is_string()) return {};
+    return n->get<std::string>();
+}
+
+}  // namespace store

@@ -1,0 +1,29 @@
+// The technique store's records: the planting-parameter record "种植参数" and the peanut record "花生".
+#pragma once
+
+#include "store/json_form.hpp"
+
+#include <string>
+#include <vector>
+
+namespace store {
+
+inline constexpr const char* kPlantingRecord = "种植参数";
+inline constexpr const char* kPeanutRecord = "花生";
+
+// "{}年3月8日" with the year: the default sowing date.
+std::string default_sowing_date(int year);
+
+// A full planting-parameter record with its defaults, keys in their creation order.
+Json default_planting_record(const std::string& rotation_crop, int year);
+
+// The five standard types of a new peanut record, in order.
+const std::vector<std::string>& standard_peanut_types();
+
+// The store's object at `key`, made an empty object first when it is missing or not an object.
+Json& ensure_object(Json& parent, const std::string& key);
+
+// The text under record → type → name, or "" when any of them is missing or not of its kind.
+std::string text_at(const Json& store, const std::string& record, const std::string& type, const std::string& name);
+
+}  // namespace store

@@ -1,0 +1,365 @@
+#include "tk/tk.hpp"
+
+#include <tcl.h>
+#include <tk.h>
+
+#include <cstring>
+#include <utility>
+
+namespace tk {
+
+// ---------------------------------------------------------------------------------------------
+// Text conversion. Tcl stores NUL as the two bytes C0 80 and, having 16-bit characters in 8.6,
+// may hand characters above U+FFFF back as two three-byte surrogate halves. Both are mended here,
+// in one place each way.
+
+std::string to_tcl_bytes(std::string_view utf8) {
+    if (utf8.find('\0') == std::string_view::npos) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (char c : utf8) {
+        if (c == '\0') {
+            out += "\xC0\x80";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool is_surrogate_at(const unsigned char* s, std::size_t n, std::size_t i, unsigned lo, unsigned hi) {
+    return i + 2 < n && s[i] == 0xED && s[i + 1] >= lo && s[i + 1] <= hi && (s[i + 2] & 0xC0) == 0x80;
+}
+
+unsigned surrogate_value(const unsigned char* s, std::size_t i) {
+    return 0xD000u | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+}
+
+void append_utf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string from_tcl(const char* bytes, int length) {
+    if (bytes == nullptr || length <= 0) return {};
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    const auto n = static_cast<std::size_t>(length);
+    bool plain = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] == 0xC0 || s[i] == 0xED) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return std::string(bytes, n);
+
+    std::string out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n;) {
+        if (s[i] == 0xC0 && i + 1 < n && s[i + 1] == 0x80) {
+            out += '\0';
+            i += 2;
+        } else if (is_surrogate_at(s, n, i, 0xA0, 0xAF)) {
+            if (is_surrogate_at(s, n, i + 3, 0xB0, 0xBF)) {
+                unsigned hi = surrogate_value(s, i), lo = surrogate_value(s, i + 3);
+                append_utf8(out, 0x10000u + ((hi - 0xD800u) << 10) + (lo - 0xDC00u));
+                i += 6;
+            } else {
+                append_utf8(out, 0xFFFD);
+                i += 3;
+            }
+        } else if (is_surrogate_at(s, n, i, 0xB0, 0xBF)) {
+            append_utf8(out, 0xFFFD);
+            i += 3;
+        } else {
+            out += static_cast<char>(s[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Obj::Obj(Tcl_Obj* adopt) : p_(adopt) {
+    if (p_) Tcl_IncrRefCount(p_);
+}
+Obj::Obj(const Obj& other) : p_(other.p_) {
+    if (p_) Tcl_IncrRefCount(p_);
+}
+Obj::Obj(Obj&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+Obj& Obj::operator=(Obj other) noexcept {
+    std::swap(p_, other.p_);
+    return *this;
+}
+Obj::~Obj() {
+    if (p_) Tcl_DecrRefCount(p_);
+}
+std::string Obj::str() const {
+    if (!p_) return {};
+    int len = 0;
+    const char* s = Tcl_GetStringFromObj(p_, &len);
+    return from_tcl(s, len);
+}
+
+namespace {
+Tcl_Obj* new_text(std::string_view text) {
+    std::string bytes = to_tcl_bytes(text);
+    return Tcl_NewStringObj(bytes.data(), static_cast<int>(bytes.size()));
+}
+}  // namespace
+
+Word::Word(const char* text) : obj_(new_text(text ? std::string_view(text) : std::string_view())) {}
+Word::Word(std::string_view text) : obj_(new_text(text)) {}
+Word::Word(const std::string& text) : obj_(new_text(text)) {}
+Word::Word(int number) : obj_(Tcl_NewIntObj(number)) {}
+Word::Word(long number) : obj_(Tcl_NewWideIntObj(number)) {}
+Word::Word(long long number) : obj_(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(number))) {}
+Word::Word(double number) : obj_(Tcl_NewDoubleObj(number)) {}
+Word::Word(const std::vector<std::string>& list) : obj_(Tcl_NewListObj(0, nullptr)) {
+    for (const auto& item : list) {
+        Tcl_ListObjAppendElement(nullptr, obj_.get(), new_text(item));
+    }
+}
+Word::Word(const Obj& obj) : obj_(obj) {}
+
+// ---------------------------------------------------------------------------------------------
+
+Command::Command(Command&& other) noexcept
+    : interp_(std::exchange(other.interp_, nullptr)), name_(std::move(other.name_)) {}
+Command& Command::operator=(Command&& other) noexcept {
+    if (this != &other) {
+        if (interp_) interp_->delete_command(name_);
+        interp_ = std::exchange(other.interp_, nullptr);
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+Command::~Command() {
+    if (interp_) interp_->delete_command(name_);
+}
+
+struct CommandData {
+    Interp* owner;
+    std::shared_ptr<Callback> fn;
+};
+
+struct CommandTrampoline {
+    static int call(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+        // Hold the callable while it runs: it may delete its own command (a window closing itself).
+        std::shared_ptr<Callback> fn = static_cast<CommandData*>(cd)->fn;
+        Args args;
+        args.reserve(objc > 0 ? static_cast<std::size_t>(objc - 1) : 0);
+        for (int i = 1; i < objc; ++i) {
+            int len = 0;
+            const char* s = Tcl_GetStringFromObj(objv[i], &len);
+            args.push_back(from_tcl(s, len));
+        }
+        try {
+            (*fn)(args);
+            return TCL_OK;
+        } catch (const std::exception& e) {
+            Tcl_SetObjResult(interp, new_text(e.what()));
+        } catch (...) {
+            Tcl_SetObjResult(interp, new_text("unknown C++ exception"));
+        }
+        return TCL_ERROR;
+    }
+    static void destroy(ClientData cd) { delete static_cast<CommandData*>(cd); }
+};
+
+struct TimerData {
+    std::function<void()> fn;
+    Interp* owner;
+};
+
+struct TimerTrampoline {
+    static void fire(ClientData cd) {
+        std::unique_ptr<TimerData> d(static_cast<TimerData*>(cd));
+        d->owner->timers_.erase(d.get());
+        try {
+            d->fn();
+        } catch (const std::exception& e) {
+            d->owner->report_background_error(e.what());
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+void Interp::init_library(const char* argv0) { Tcl_FindExecutable(argv0); }
+
+Interp::Interp() {
+    interp_ = Tcl_CreateInterp();
+    if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
+        std::string message = Tcl_GetStringResult(interp_);
+        Tcl_DeleteInterp(interp_);
+        interp_ = nullptr;
+        throw Error(message);
+    }
+    bgerror_cmd_ = command([this](const Args& args) {
+        report_background_error(args.empty() ? std::string() : args[0]);
+    });
+    call({"interp", "bgerror", "", bgerror_cmd_.name()});
+}
+
+Interp::~Interp() {
+    if (!interp_) return;
+    bgerror_cmd_ = Command();
+    for (auto& [data, token] : timers_) {
+        Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(token));
+        delete static_cast<TimerData*>(data);
+    }
+    timers_.clear();
+    if (has_main_window()) {
+        try {
+            call({"destroy", "."});
+        } catch (const Error&) {
+        }
+    }
+    Tcl_DeleteInterp(interp_);
+    interp_ = nullptr;
+}
+
+Obj Interp::call_obj(const Words& words) {
+    std::vector<Tcl_Obj*> objv;
+    objv.reserve(words.size());
+    for (const auto& w : words) objv.push_back(w.obj().get());
+    int rc = Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
+    Obj result(Tcl_GetObjResult(interp_));
+    if (rc == TCL_ERROR) {
+        std::string message = result.str();
+        Tcl_ResetResult(interp_);
+        throw Error(message);
+    }
+    Tcl_ResetResult(interp_);
+    return result;
+}
+
+std::string Interp::call(const Words& words) { return call_obj(words).str(); }
+
+std::vector<std::string> Interp::split_list(const Obj& list) {
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(interp_, list.get(), &n, &items) != TCL_OK) {
+        std::string message = Tcl_GetStringResult(interp_);
+        Tcl_ResetResult(interp_);
+        throw Error(message);
+    }
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int len = 0;
+        const char* s = Tcl_GetStringFromObj(items[i], &len);
+        out.push_back(from_tcl(s, len));
+    }
+    return out;
+}
+
+std::vector<std::string> Interp::call_list(const Words& words) { return split_list(call_obj(words)); }
+
+int Interp::call_int(const Words& words) {
+    Obj result = call_obj(words);
+    int value = 0;
+    if (Tcl_GetIntFromObj(interp_, result.get(), &value) != TCL_OK) {
+        std::string message = Tcl_GetStringResult(interp_);
+        Tcl_ResetResult(interp_);
+        throw Error(message);
+    }
+    return value;
+}
+
+Command Interp::command(Callback fn) {
+    std::string name = "::tesmir::cmd" + std::to_string(++next_id_);
+    auto* data = new CommandData{this, std::make_shared<Callback>(std::move(fn))};
+    Tcl_CreateObjCommand(interp_, name.c_str(), &CommandTrampoline::call, data, &CommandTrampoline::destroy);
+    return Command(this, name);
+}
+
+void Interp::delete_command(const std::string& name) {
+    if (interp_) Tcl_DeleteCommand(interp_, name.c_str());
+}
+
+void Interp::bind(std::string_view tag, std::string_view event, const Command& cmd,
+                  const std::vector<std::string>& fields) {
+    // The script holds only our own generated command name and Tk's percent fields.
+    std::string script = cmd.name();
+    for (const auto& f : fields) {
+        if (f.size() != 2 || f[0] != '%') throw Error("bad binding field: " + f);
+        script += ' ';
+        script += f;
+    }
+    call({"bind", tag, event, script});
+}
+
+std::string Interp::get_var(std::string_view name) {
+    std::string n(name);
+    Tcl_Obj* value = Tcl_GetVar2Ex(interp_, n.c_str(), nullptr, TCL_GLOBAL_ONLY);
+    if (!value) return {};
+    int len = 0;
+    const char* s = Tcl_GetStringFromObj(value, &len);
+    return from_tcl(s, len);
+}
+
+void Interp::set_var(std::string_view name, std::string_view value) {
+    std::string n(name);
+    Tcl_Obj* v = new_text(value);
+    Tcl_IncrRefCount(v);
+    Tcl_Obj* r = Tcl_SetVar2Ex(interp_, n.c_str(), nullptr, v, TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+    Tcl_DecrRefCount(v);
+    if (!r) {
+        std::string message = Tcl_GetStringResult(interp_);
+        Tcl_ResetResult(interp_);
+        throw Error(message);
+    }
+}
+
+std::string Interp::new_var_name(std::string_view hint) {
+    return "::tesmir::" + std::string(hint) + std::to_string(++next_id_);
+}
+
+void Interp::after(int ms, std::function<void()> fn) {
+    auto* data = new TimerData{std::move(fn), this};
+    Tcl_TimerToken token = Tcl_CreateTimerHandler(ms, &TimerTrampoline::fire, data);
+    timers_[data] = token;
+}
+
+void Interp::update() { call({"update"}); }
+
+void Interp::main_loop() { Tk_MainLoop(); }
+
+bool Interp::has_main_window() const { return interp_ && Tk_MainWindow(interp_) != nullptr; }
+
+void Interp::set_background_error_handler(std::function<void(const std::string&)> handler) {
+    background_error_ = std::move(handler);
+}
+
+void Interp::report_background_error(const std::string& message) {
+    if (background_error_) background_error_(message);
+}
+
+std::string child_path(std::string_view parent, std::string_view name) {
+    std::string out(parent);
+    if (out != ".") out += '.';
+    out += name;
+    return out;
+}
+
+}  // namespace tk

@@ -1,0 +1,160 @@
+// Our thin binding over the Tcl/Tk 8.6 C API.
+//
+// Every call into Tcl is one command given as a list of words, each word its own Tcl_Obj, run
+// through Tcl_EvalObjv: a text that came from a file or from the user is always a single word and
+// is never parsed as script. This header is the only way the rest of the program reaches Tcl; only
+// src/tk includes <tcl.h> and <tk.h>.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct Tcl_Obj;
+struct Tcl_Interp;
+
+namespace tk {
+
+// A Tcl error, carrying the interpreter's message.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A counted reference to a Tcl value.
+class Obj {
+public:
+    Obj() = default;
+    explicit Obj(Tcl_Obj* adopt);  // takes a new reference
+    Obj(const Obj& other);
+    Obj(Obj&& other) noexcept;
+    Obj& operator=(Obj other) noexcept;
+    ~Obj();
+
+    Tcl_Obj* get() const { return p_; }
+    std::string str() const;
+
+private:
+    Tcl_Obj* p_ = nullptr;
+};
+
+// One word of a command. Texts are converted from UTF-8 once, here; a list becomes one Tcl list.
+class Word {
+public:
+    Word(const char* text);
+    Word(std::string_view text);
+    Word(const std::string& text);
+    Word(int number);
+    Word(long number);
+    Word(long long number);
+    Word(double number);
+    Word(const std::vector<std::string>& list);
+    Word(const Obj& obj);
+
+    const Obj& obj() const { return obj_; }
+
+private:
+    Obj obj_;
+};
+
+using Words = std::vector<Word>;
+using Args = std::vector<std::string>;
+using Callback = std::function<void(const Args&)>;
+
+class Interp;
+
+// A Tcl command that runs a C++ callable; the command is deleted with this object.
+class Command {
+public:
+    Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+    Command(Command&& other) noexcept;
+    Command& operator=(Command&& other) noexcept;
+    ~Command();
+
+    const std::string& name() const { return name_; }
+
+private:
+    friend class Interp;
+    Command(Interp* interp, std::string name) : interp_(interp), name_(std::move(name)) {}
+    Interp* interp_ = nullptr;
+    std::string name_;
+};
+
+class Interp {
+public:
+    // Must run once per process before the first interpreter; argv0 helps Tcl find its library.
+    static void init_library(const char* argv0);
+
+    // Creates an interpreter with Tk loaded. Throws Error when there is no display.
+    Interp();
+    ~Interp();
+    Interp(const Interp&) = delete;
+    Interp& operator=(const Interp&) = delete;
+
+    // Runs one command. Returns its result as text; throws Error on a Tcl error.
+    std::string call(const Words& words);
+    Obj call_obj(const Words& words);
+    // The result of a command, read as a Tcl list of texts.
+    std::vector<std::string> call_list(const Words& words);
+    int call_int(const Words& words);
+
+    std::vector<std::string> split_list(const Obj& list);
+
+    // Registers a C++ callable as a Tcl command with a fresh name. Exceptions thrown by the callable
+    // become Tcl errors and reach the background-error handler when raised from an event.
+    Command command(Callback fn);
+
+    // Binds an event of a widget (or a binding tag) to a command. Each of `fields` is a Tk percent
+    // field such as "%w" or "%W"; the callable receives their substituted values in order.
+    void bind(std::string_view tag, std::string_view event, const Command& cmd,
+              const std::vector<std::string>& fields = {});
+
+    std::string get_var(std::string_view name);
+    void set_var(std::string_view name, std::string_view value);
+    // A fresh global variable name for a widget's text variable.
+    std::string new_var_name(std::string_view hint = "v");
+
+    // Runs `fn` once after `ms` milliseconds on the event loop.
+    void after(int ms, std::function<void()> fn);
+
+    // Processes pending events and idle work ("update").
+    void update();
+    // Runs the event loop until no Tk window is left.
+    void main_loop();
+    bool has_main_window() const;
+
+    // Receives the message of an error raised by an event handler.
+    void set_background_error_handler(std::function<void(const std::string&)> handler);
+
+    Tcl_Interp* raw() const { return interp_; }
+
+private:
+    friend class Command;
+    friend struct CommandTrampoline;
+    friend struct TimerTrampoline;
+    void delete_command(const std::string& name);
+    void report_background_error(const std::string& message);
+
+    Tcl_Interp* interp_ = nullptr;
+    std::uint64_t next_id_ = 0;
+    std::function<void(const std::string&)> background_error_;
+    Command bgerror_cmd_;
+    std::unordered_map<void*, void*> timers_;  // pending `after` callbacks and their Tcl tokens
+};
+
+// Joins a child name onto a widget path ("." + "a" gives ".a", ".w" + "a" gives ".w.a").
+std::string child_path(std::string_view parent, std::string_view name);
+
+// Text conversions between our UTF-8 and Tcl's internal form (NUL and characters above U+FFFF).
+std::string from_tcl(const char* bytes, int length);
+std::string to_tcl_bytes(std::string_view utf8);
+
+}  // namespace tk

@@ -1,0 +1,188 @@
+#include "ui/start/start_window.hpp"
+
+#include "store/planting.hpp"
+#include "ui/start/advisory.hpp"
+
+namespace ui {
+
+using store::Json;
+
+int start_font_size(int width) { return static_cast<int>(28.0 * (static_cast<double>(width) / 860.0)); }
+
+std::string about_message(const std::string& app_name, const std::string& app_abbr) {
+    const std::string indent(8, ' ');
+    return "\n" + indent + "软件名称：" + app_name + "\n" + indent + "简称：" + app_abbr + "\n" + indent +
+           "版本号：V1.0" + "\n" + indent;
+}
+
+std::string initial_crop_two(const Json& store) {
+    if (store.is_object()) {
+        auto record = store.find(store::kPlantingRecord);
+        if (record != store.end() && record->is_object()) {
+            auto crop = record->find("轮种作物");
+            if (crop != record->end() && crop->is_string()) return crop->get<std::string>();
+        }
+    }
+    return "水稻";
+}
+
+void use_mystyle(tk::Interp& tk, const std::string& wheat) {
+    bool created = true;
+    try {
+        tk.call({"ttk::style", "theme", "create", "mystyle", "-parent", "alt"});
+    } catch (const tk::Error&) {
+        created = false;  // made by an earlier start window of this run
+    }
+    tk.call({"ttk::style", "theme", "use", "mystyle"});
+    if (created) {
+        // Options only: no maps, layouts or elements inside the theme.
+        const std::vector<tk::Words> settings = {
+            {"TCombobox", "-foreground", "black", "-selectbackground", "yellow", "-selectforeground", "red",
+             "-fieldbackground", wheat, "-background", "red"},
+            {"TEntry", "-foreground", "black", "-state", "normal", "-selectbackground", "yellow",
+             "-selectforeground", "red", "-fieldbackground", wheat},
+            {"TSpinbox", "-foreground", "black", "-state", "normal", "-selectbackground", "yellow",
+             "-selectforeground", "red", "-fieldbackground", wheat},
+            {"TLabel", "-foreground", "black", "-background", wheat},
+            {"Title.TLabel", "-foreground", "black", "-background", wheat},
+            {"TButton", "-foreground", "red", "-relief", "raised", "-anchor", "center", "-background",
+             "lightgreen"},
+            {"TFrame", "-background", wheat},
+            {"TSeparator", "-background", "red"},
+        };
+        for (const auto& style : settings) {
+            tk::Words words{"ttk::style", "configure"};
+            words.insert(words.end(), style.begin(), style.end());
+            tk.call(words);
+        }
+    }
+    tk.call({"ttk::style", "map", "TButton", "-foreground",
+             std::vector<std::string>{"pressed", "red", "active", "blue"}, "-background",
+             std::vector<std::string>{"pressed !disabled", "black", "active", "white"}});
+}
+
+启动界面::启动界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
+    frame = tk::child_path(master, "ui");
+    app_.tk.call({"ttk::frame", frame});
+    app_.tk.call({"pack", frame});
+    close_cmd_ = app_.tk.command([this](const tk::Args&) { app_.关闭启动窗口(); });
+    添加部件();
+}
+
+void 启动界面::添加部件() {
+    tk::Interp& tk = app_.tk;
+    auto cmd = [&](tk::Callback fn) -> const std::string& {
+        commands_.push_back(tk.command(std::move(fn)));
+        return commands_.back().name();
+    };
+
+    use_mystyle(tk, app_.state.背景色.at(0));
+
+    // The menu bar: four commands directly on the bar.
+    mainmenubar = tk::child_path(master, "menubar");
+    tk.call({"menu", mainmenubar, "-tearoff", 0});
+    tk.call({mainmenubar, "add", "command", "-label", "设置", "-command", cmd([this](const tk::Args&) { 设置(); })});
+    tk.call({mainmenubar, "add", "command", "-label", "技术编辑", "-command",
+             cmd([this](const tk::Args&) { 技术编辑(); })});
+    tk.call({mainmenubar, "add", "command", "-label", "关于", "-command", cmd([this](const tk::Args&) { 关于(); })});
+    tk.call({mainmenubar, "add", "command", "-label", "帮助", "-command",
+             cmd([this](const tk::Args&) { app_.打开帮助(); })});
+    tk.call({master, "configure", "-menu", mainmenubar});
+
+    frameTask = tk::child_path(master, "frameTask");
+    tk.call({"ttk::frame", frameTask});
+    tk.call({"pack", frameTask, "-fill", "both", "-expand", 1});
+    commands_.push_back(tk.command([this](const tk::Args& a) { frame_resize(a.empty() ? 0 : std::stoi(a[0])); }));
+    tk.bind(frameTask, "<Configure>", commands_.back(), {"%w"});
+    for (int c : {0, 1, 2}) tk.call({"grid", "columnconfigure", frameTask, c, "-weight", 1});
+    for (int r : {0, 2, 3}) tk.call({"grid", "rowconfigure", frameTask, r, "-weight", 1});
+    tk.call({"grid", "rowconfigure", frameTask, 1, "-weight", 0});
+
+    title = tk::child_path(frameTask, "title");
+    tk.call({"ttk::label", title, "-text", app_.state.app_name, "-style", "Title.TLabel"});
+    tk.call({"grid", title, "-row", 0, "-column", 0, "-columnspan", 3, "-pady", 20});
+
+    std::string crop1_label = tk::child_path(frameTask, "crop1_label");
+    tk.call({"ttk::label", crop1_label, "-text", "作物一", "-style", "TLabel"});
+    tk.call({"grid", crop1_label, "-row", 1, "-column", 0, "-ipadx", 2, "-ipady", 2});
+
+    crop1 = tk::child_path(frameTask, "crop1");
+    crop1V = tk.new_var_name("crop1V");
+    tk.set_var(crop1V, "花生");
+    tk.call({"ttk::entry", crop1, "-textvariable", crop1V, "-width", 12, "-justify", "center"});
+    tk.call({"grid", crop1, "-row", 2, "-column", 0, "-ipadx", 2, "-ipady", 2});
+
+    std::string arrow = tk::child_path(frameTask, "arrow");
+    tk.call({"ttk::label", arrow, "-text", "\u21C6", "-style", "TLabel"});
+    tk.call({"grid", arrow, "-row", 2, "-column", 1, "-ipadx", 2, "-ipady", 2});
+
+    std::string crop2_label = tk::child_path(frameTask, "crop2_label");
+    tk.call({"ttk::label", crop2_label, "-text", "作物二", "-style", "TLabel"});
+    tk.call({"grid", crop2_label, "-row", 1, "-column", 2, "-ipadx", 2, "-ipady", 2});
+
+    crop2 = tk::child_path(frameTask, "crop2");
+    crop2V = tk.new_var_name("crop2V");
+    tk.call({"ttk::combobox", crop2, "-textvariable", crop2V, "-width", 12, "-justify", "center", "-values",
+             std::vector<std::string>{"水稻", "玉米", "小麦", "油菜", "大豆", "甘薯", "甘蔗"}});
+    tk.call({"grid", crop2, "-row", 2, "-column", 2, "-ipadx", 2, "-ipady", 2});
+    tk.set_var(crop2V, initial_crop_two(app_.state.skill_data_dict));
+    commands_.push_back(tk.command([this](const tk::Args&) { 选择作物(); }));
+    tk.bind(crop2, "<<ComboboxSelected>>", commands_.back());
+
+    button = tk::child_path(frameTask, "guide");
+    tk.call({"ttk::button", button, "-text", "技术指导", "-style", "TButton", "-command",
+             cmd([this](const tk::Args&) { 技术指导窗口(); })});
+    tk.call({"grid", button, "-row", 3, "-column", 0, "-columnspan", 3, "-ipadx", 2, "-ipady", 2, "-padx", 2});
+}
+
+void 启动界面::选择作物() {
+    app::AppState& s = app_.state;
+    std::string crop = app_.tk.get_var(crop2V);
+    Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
+    record["轮种作物"] = crop;
+    // The choice is saved before any message, a warning included.
+    app_.save_data();
+    CropAdvice advice = 作物建议(crop, s.易感青枯病作物);
+    if (advice.warning) {
+        app_.dialogs.warning(advice.title, advice.message);
+    } else {
+        app_.dialogs.info(advice.title, advice.message);
+    }
+}
+
+void 启动界面::技术指导窗口() {
+    app::AppState& s = app_.state;
+    int year = app_.clock.today().year;
+    s.rotation_crop = app_.tk.get_var(crop2V);
+    if (!s.skill_data_dict.is_object()) s.skill_data_dict = Json::object();
+    auto record = s.skill_data_dict.find(store::kPlantingRecord);
+    if (record == s.skill_data_dict.end() || !record->is_object()) {
+        s.skill_data_dict[store::kPlantingRecord] = store::default_planting_record(s.rotation_crop, year);
+    }
+    s.skill_data_dict[store::kPlantingRecord]["轮种作物"] = s.rotation_crop;
+    app_.进入技术指导窗口();
+}
+
+void 启动界面::关于() {
+    app_.dialogs.info("信息显示", about_message(app_.state.app_name, app_.state.app_abbr));
+}
+
+void 启动界面::设置() {
+    // The settings window comes with its own change.
+}
+
+void 启动界面::技术编辑() {
+    // The technique editor comes with its own change.
+}
+
+void 启动界面::frame_resize(int width) {
+    int size = start_font_size(width);
+    std::vector<std::string> font{"微软雅黑", std::to_string(size), "bold"};
+    tk::Interp& tk = app_.tk;
+    tk.call({"ttk::style", "configure", "TButton", "-font", font});
+    tk.call({"ttk::style", "configure", "TLabel", "-font", font});
+    tk.call({crop2, "configure", "-font", font});
+    tk.call({crop1, "configure", "-font", font});
+}
+
+}  // namespace ui
