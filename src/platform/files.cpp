@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -82,6 +83,7 @@ ReadResult read_file(const fs::path& path) {
 
 namespace {
 WriteFaultHook g_write_fault_hook = nullptr;
+constexpr std::size_t kChunk = 256 * 1024;
 }
 
 void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
@@ -122,7 +124,8 @@ std::optional<std::string> write_file_atomic(const fs::path& path, std::string_v
         if (g_write_fault_hook) {
             if (int e = g_write_fault_hook(written)) return fail(e);
         }
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        // Written in pieces, so that a failure part-way is a real possibility the seam can stage.
+        ssize_t n = ::write(fd, data.data() + written, std::min<std::size_t>(data.size() - written, kChunk));
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(errno);

@@ -1,0 +1,194 @@
+#include "app/startup.hpp"
+
+#include "platform/files.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using store::Json;
+using testing_support::read_text;
+using testing_support::TempDir;
+using testing_support::write_text;
+
+namespace {
+
+const char* const kShippedStore = R"({"\u82b1\u751f": {"\u751f\u80b2\u671f": {}}, "from": "program folder"})";
+const char* const kOwnStore = R"({"from": "data folder"})";
+const char* const kVarietyHeader = R"([["c0", "c1", "c2", "c3"])";
+
+std::string variety_table(const std::string& name) {
+    return R"([["c0", "c1", "c2", "c3"], ["a", "b", "c", ")" + name + R"("]])";
+}
+
+class Startup : public ::testing::Test {
+protected:
+    TempDir home, program;
+    app::StartupEnv env() const { return {home.path(), program.path()}; }
+    std::filesystem::path data_folder() const { return home.path() / "QZ_fold" / "Tesmir_data"; }
+
+    std::vector<std::string> load() { return app::load_startup(state, env()); }
+    std::string from() const { return state.skill_data_dict.value("from", std::string("none")); }
+
+    app::AppState state;
+};
+
+}  // namespace
+
+TEST_F(Startup, FirstRunCreatesTheDataFolderAndReadsTheProgramFolder) {
+    write_text(program / "data_bank_dict.txt", kShippedStore);
+    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    EXPECT_TRUE(load().empty());
+
+    EXPECT_TRUE(std::filesystem::is_directory(data_folder()));
+    EXPECT_EQ(state.back_path_default, data_folder());
+    EXPECT_EQ(state.back_file_path, data_folder() / "back_path.txt");
+    EXPECT_EQ(state.back_path, data_folder().string());
+    EXPECT_EQ(state.data_path, data_folder() / "data_bank_dict.txt");
+    EXPECT_EQ(from(), "program folder");
+    EXPECT_EQ(state.peanut_seeding_date, Json::array({"", ""}));
+    EXPECT_EQ(state.peanut_variety_dict.names(), std::vector<std::string>{"甲"});
+    EXPECT_EQ(state.developing_stage.front(), "播种岀苗期");
+    EXPECT_EQ(state.易感青枯病作物.size(), 14u);
+    // Nothing but the data folder was written.
+    EXPECT_TRUE(std::filesystem::is_empty(data_folder()));
+}
+
+TEST_F(Startup, DataFolderFilesWinOverTheProgramFolder) {
+    write_text(program / "data_bank_dict.txt", kShippedStore);
+    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    write_text(data_folder() / "data_bank_dict.txt", kOwnStore);
+    write_text(data_folder() / "品种_table_list.txt", variety_table("乙"));
+    write_text(data_folder() / "peanut_seeding_date.txt", R"(["x", "2024\u5e743\u67081\u65e5"])");
+    EXPECT_TRUE(load().empty());
+    EXPECT_EQ(from(), "data folder");
+    EXPECT_EQ(state.peanut_variety_dict.names(), std::vector<std::string>{"乙"});
+    EXPECT_EQ(state.peanut_seeding_date, Json::array({"x", "2024年3月1日"}));
+}
+
+TEST_F(Startup, PointerFileNamesAFolderHoldingOnlyAVarietyTable) {
+    TempDir other;
+    write_text(program / "data_bank_dict.txt", kShippedStore);
+    write_text(other / "品种_table_list.txt", variety_table("丙"));
+    write_text(data_folder() / "back_path.txt", other.path().string());
+    EXPECT_TRUE(load().empty());
+    EXPECT_EQ(state.back_path, other.path().string());
+    EXPECT_EQ(state.data_path, other.path() / "data_bank_dict.txt");
+    EXPECT_EQ(state.date_path, other.path() / "peanut_seeding_date.txt");
+    EXPECT_EQ(from(), "program folder");
+    EXPECT_EQ(state.peanut_variety_dict.names(), std::vector<std::string>{"丙"});
+    EXPECT_EQ(state.peanut_seeding_date, Json::array({"", ""}));
+}
+
+TEST_F(Startup, PointerFileNamingNoUsableFolderFallsBackToTheDefaultAndSaysSo) {
+    TempDir other;
+    write_text(other / "a-file", "x");
+    const std::string contents[] = {"", (home.path() / "removed").string(), other.path().string() + "\n",
+                                    (other.path() / "a-file").string()};
+    for (const auto& content : contents) {
+        SCOPED_TRACE(content);
+        write_text(data_folder() / "back_path.txt", content);
+        state = {};
+        auto problems = load();
+        EXPECT_EQ(state.back_path, data_folder().string());
+        ASSERT_EQ(problems.size(), 2u);  // the folder, and the missing variety table
+        EXPECT_NE(problems[0].find("“" + content + "”"), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(data_folder().string()), std::string::npos);
+    }
+}
+
+TEST_F(Startup, PointerFileThatIsNotUtf8MeansTheDefaultFolder) {
+    write_text(data_folder() / "back_path.txt", "\xFF\xFE/tmp");
+    write_text(program / "品种_table_list.txt", kVarietyHeader + std::string("]"));
+    EXPECT_TRUE(load().empty());
+    EXPECT_EQ(state.back_path, data_folder().string());
+}
+
+TEST_F(Startup, DamagedStoreIsKeptAsideAndTheProgramFolderCopyUsed) {
+    write_text(program / "data_bank_dict.txt", kShippedStore);
+    write_text(program / "品种_table_list.txt", kVarietyHeader + std::string("]"));
+    const std::string damaged = "{\"花生\": {\"栽培技术\": {\"选地整地\": \"half a te";
+    write_text(data_folder() / "data_bank_dict.txt", damaged);
+
+    auto problems = load();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(state.data_path.string()), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("data_bank_dict.txt.damaged"), std::string::npos) << problems[0];
+    EXPECT_EQ(read_text(data_folder() / "data_bank_dict.txt.damaged"), damaged);
+    EXPECT_EQ(from(), "program folder");
+
+    // Starting again on the same damaged file makes no second copy.
+    state = {};
+    load();
+    EXPECT_FALSE(std::filesystem::exists(data_folder() / "data_bank_dict.txt.damaged-2"));
+
+    // A different damage later does not overwrite the first copy.
+    write_text(data_folder() / "data_bank_dict.txt", "[1, 2]");
+    state = {};
+    problems = load();
+    EXPECT_EQ(read_text(data_folder() / "data_bank_dict.txt.damaged"), damaged);
+    EXPECT_EQ(read_text(data_folder() / "data_bank_dict.txt.damaged-2"), "[1, 2]");
+}
+
+TEST_F(Startup, DamagedStoresEverywhereGiveAnEmptyStore) {
+    write_text(program / "data_bank_dict.txt", "not json");
+    write_text(program / "品种_table_list.txt", kVarietyHeader + std::string("]"));
+    std::filesystem::create_directories(data_folder() / "data_bank_dict.txt");  // a folder in its place
+    auto problems = load();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("该路径是一个文件夹"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find(state.data_path_cwd.string()), std::string::npos) << problems[1];
+    EXPECT_EQ(state.skill_data_dict, Json::object());
+}
+
+TEST_F(Startup, SeedingDateFileOfTheWrongShapeIsReportedAndIgnored) {
+    write_text(program / "品种_table_list.txt", kVarietyHeader + std::string("]"));
+    for (const char* content : {"[\"only one\"]", "{\"a\": 1}", "[1, 2]", "[\"a\", \"b\"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(content);
+        write_text(data_folder() / "peanut_seeding_date.txt", content);
+        state = {};
+        auto problems = load();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("peanut_seeding_date.txt"), std::string::npos);
+        EXPECT_EQ(state.peanut_seeding_date, Json::array({"", ""}));
+    }
+    // A longer list is carried whole.
+    write_text(data_folder() / "peanut_seeding_date.txt", "\xEF\xBB\xBF[\"a\", \"b\", 3]");
+    state = {};
+    EXPECT_TRUE(load().empty());
+    EXPECT_EQ(state.peanut_seeding_date, Json::array({"a", "b", 3}));
+}
+
+TEST_F(Startup, VarietyTableProblems) {
+    // A damaged table in the data folder falls back to the program folder's table.
+    write_text(data_folder() / "品种_table_list.txt", "[[");
+    write_text(program / "品种_table_list.txt",
+               R"([["c0"], ["a", "b", "c", "丁"], ["a", "b", "c", 7], "not a row"])");
+    auto problems = load();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find((data_folder() / "品种_table_list.txt").string()), std::string::npos);
+    EXPECT_NE(problems[1].find("第 3 行"), std::string::npos) << problems[1];
+    EXPECT_NE(problems[1].find("第 4 行"), std::string::npos) << problems[1];
+    EXPECT_EQ(state.peanut_variety_dict.names(), std::vector<std::string>{"丁"});
+
+    // No table anywhere: an empty variety list, and the user is told.
+    std::filesystem::remove(data_folder() / "品种_table_list.txt");
+    std::filesystem::remove(program / "品种_table_list.txt");
+    state = {};
+    problems = load();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("品种_table_list.txt"), std::string::npos);
+    EXPECT_TRUE(state.peanut_variety_dict.empty());
+}
+
+TEST_F(Startup, DataFolderThatCannotBeCreatedIsReportedAndTheProgramStillLoads) {
+    write_text(home / "QZ_fold", "a file where the folder should be");
+    write_text(program / "data_bank_dict.txt", kShippedStore);
+    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    auto problems = load();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(data_folder().string()), std::string::npos) << problems[0];
+    EXPECT_EQ(from(), "program folder");
+    EXPECT_EQ(state.peanut_variety_dict.size(), 1u);
+}
