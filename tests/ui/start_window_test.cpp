@@ -1,2 +1,330 @@
+#include "store/json_form.hpp"
+#include "ui/start/start_window.hpp"
+#include "ui_fixture.hpp"
+
 #include <gtest/gtest.h>
-TEST(StartWindow, Placeholder) {}
+
+using store::Json;
+using testing_support::read_text;
+using testing_support::UiTest;
+using testing_support::write_text;
+
+namespace {
+
+const std::vector<std::string> kCrops = {"水稻", "玉米", "小麦", "油菜", "大豆", "甘薯", "甘蔗"};
+
+class StartWindow : public UiTest {
+protected:
+    ui::启动界面& ui() { return *app->start_ui; }
+
+    // Picks a value from the crop-two list the way the list does: the text changes, then the event.
+    void pick_crop(const std::string& crop) {
+        tk->set_var(ui().crop2V, crop);
+        call({"event", "generate", ui().crop2, "<<ComboboxSelected>>"});
+    }
+    void press_guidance() { call({ui().button, "invoke"}); }
+    void write_store(const Json& store) { write_text(program / "data_bank_dict.txt", store::to_json_text(store)); }
+    Json stored() { return store::parse_json(read_text(store_file())).value; }
+};
+
+}  // namespace
+
+TEST_F(StartWindow, LayoutFollowsTheLayoutTable) {
+    start();
+    const std::string w = app->start_window;
+    EXPECT_EQ(call({"wm", "title", w}), "Corvane");
+    EXPECT_EQ(cget(w, "-background"), "white");
+    EXPECT_EQ(cget(w, "-menu"), ui().mainmenubar);
+
+    // Centred on the maximum window size that the toolkit reports.
+    auto maxsize = tk->call_list({"wm", "maxsize", w});
+    EXPECT_EQ(state.screenwidth, std::stoi(maxsize[0]));
+    EXPECT_EQ(state.screenheight, std::stoi(maxsize[1]));
+    EXPECT_EQ(call({"wm", "geometry", w}),
+              app::App::centred_geometry(860, 400, state.screenwidth, state.screenheight));
+
+    std::vector<std::string> menu;
+    for (int i = 0; i <= tk->call_int({ui().mainmenubar, "index", "end"}); ++i) {
+        EXPECT_EQ(call({ui().mainmenubar, "type", i}), "command");
+        menu.push_back(call({ui().mainmenubar, "entrycget", i, "-label"}));
+    }
+    EXPECT_EQ(menu, (std::vector<std::string>{"设置", "技术编辑", "关于", "帮助"}));
+
+    auto pack = info("pack", ui().frameTask);
+    EXPECT_EQ(pack["-fill"], "both");
+    EXPECT_EQ(pack["-expand"], "1");
+    for (int c : {0, 1, 2}) EXPECT_EQ(call({"grid", "columnconfigure", ui().frameTask, c, "-weight"}), "1");
+    for (int r : {0, 1, 2, 3}) {
+        EXPECT_EQ(call({"grid", "rowconfigure", ui().frameTask, r, "-weight"}), r == 1 ? "0" : "1");
+    }
+
+    struct Cell {
+        std::string widget, cls, text, row, column, columnspan, pady;
+    };
+    const std::string& f = ui().frameTask;
+    const Cell cells[] = {
+        {ui().title, "TLabel", "Orlandel", "0", "0", "3", "20"},
+        {f + ".crop1_label", "TLabel", "作物一", "1", "0", "1", "0"},
+        {ui().crop1, "TEntry", "", "2", "0", "1", "0"},
+        {f + ".arrow", "TLabel", "\u21C6", "2", "1", "1", "0"},
+        {f + ".crop2_label", "TLabel", "作物二", "1", "2", "1", "0"},
+        {ui().crop2, "TCombobox", "", "2", "2", "1", "0"},
+        {ui().button, "TButton", "技术指导", "3", "0", "3", "0"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.widget);
+        EXPECT_EQ(call({"winfo", "class", c.widget}), c.cls);
+        if (!c.text.empty()) {
+            EXPECT_EQ(cget(c.widget, "-text"), c.text);
+        }
+        auto grid = info("grid", c.widget);
+        EXPECT_EQ(grid["-row"], c.row);
+        EXPECT_EQ(grid["-column"], c.column);
+        EXPECT_EQ(grid["-columnspan"], c.columnspan);
+        EXPECT_EQ(grid["-pady"], c.pady);
+        EXPECT_EQ(grid["-sticky"], "");
+        if (c.widget != ui().title) {
+            EXPECT_EQ(grid["-ipadx"], "2");
+            EXPECT_EQ(grid["-ipady"], "2");
+        }
+    }
+    EXPECT_EQ(cget(ui().title, "-style"), "Title.TLabel");
+    EXPECT_EQ(info("grid", ui().button)["-padx"], "2");
+    for (const auto& entry : {ui().crop1, ui().crop2}) {
+        EXPECT_EQ(cget(entry, "-width"), "12");
+        EXPECT_EQ(cget(entry, "-justify"), "center");
+    }
+    EXPECT_EQ(tk->get_var(ui().crop1V), "花生");
+    EXPECT_EQ(tk->call_list({ui().crop2, "cget", "-values"}), kCrops);
+}
+
+TEST_F(StartWindow, ThemeIsMystyleAndSurvivesASecondStartWindow) {
+    start();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(call({"ttk::style", "theme", "use"}), "mystyle");
+        struct Option {
+            const char *style, *option, *value;
+        } options[] = {
+            {"TCombobox", "-fieldbackground", "wheat"}, {"TCombobox", "-background", "red"},
+            {"TCombobox", "-selectforeground", "red"},  {"TEntry", "-selectbackground", "yellow"},
+            {"TSpinbox", "-fieldbackground", "wheat"},  {"TLabel", "-background", "wheat"},
+            {"Title.TLabel", "-foreground", "black"},   {"TButton", "-background", "lightgreen"},
+            {"TButton", "-foreground", "red"},          {"TButton", "-relief", "raised"},
+            {"TFrame", "-background", "wheat"},         {"TSeparator", "-background", "red"},
+        };
+        for (const auto& o : options) {
+            SCOPED_TRACE(std::string(o.style) + " " + o.option);
+            EXPECT_EQ(style_option(o.style, o.option), o.value);
+        }
+        EXPECT_EQ(call({"ttk::style", "map", "TButton", "-foreground"}), "pressed red active blue");
+        EXPECT_EQ(call({"ttk::style", "map", "TButton", "-background"}), "{pressed !disabled} black active white");
+
+        // Closing the guidance window rebuilds the start window the same way.
+        call({"destroy", app->start_window});
+        app->启动窗口();
+        update();
+    }
+    EXPECT_EQ(app->start_window, ".start3");
+}
+
+TEST_F(StartWindow, FontsFollowTheFrameWidth) {
+    start();
+    // The window opens 860 pixels wide.
+    EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 28 bold");
+    const std::pair<int, int> cases[] = {{860, 28}, {430, 14}, {1000, 32}, {1720, 56}, {31, 1}, {30, 0}, {1, 0}};
+    for (auto [width, size] : cases) {
+        SCOPED_TRACE(width);
+        call({"event", "generate", ui().frameTask, "<Configure>", "-width", width, "-height", 300});
+        const std::string font = "微软雅黑 " + std::to_string(size) + " bold";
+        EXPECT_EQ(style_option("TButton", "-font"), font);
+        EXPECT_EQ(style_option("TLabel", "-font"), font);
+        EXPECT_EQ(cget(ui().crop1, "-font"), font);
+        EXPECT_EQ(cget(ui().crop2, "-font"), font);
+        EXPECT_EQ(ui::start_font_size(width), size);
+    }
+}
+
+TEST_F(StartWindow, CropTwoStartsFromTheStoredRotationCrop) {
+    struct Case {
+        const char* name;
+        Json store;
+        const char* text;
+    } cases[] = {
+        {"stored crop", {{"种植参数", {{"轮种作物", "甘蔗"}}}}, "甘蔗"},
+        {"crop not in the list", {{"种植参数", {{"规模", 20}, {"轮种作物", "高粱"}}}}, "高粱"},
+        {"no record", {{"花生", Json::object()}}, "水稻"},
+        {"record without the crop", {{"种植参数", {{"规模", 20}}}}, "水稻"},
+        {"crop that is not a text", {{"种植参数", {{"轮种作物", 7}}}}, "水稻"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::initial_crop_two(c.store), c.text);
+    }
+    write_store(cases[1].store);
+    start();
+    EXPECT_EQ(tk->get_var(ui().crop2V), "高粱");
+    EXPECT_EQ(tk->call_list({ui().crop2, "cget", "-values"}), kCrops);
+}
+
+TEST_F(StartWindow, PickingACropSavesTheStoreAndShowsItsAdvice) {
+    write_store({{"花生", {{"栽培技术", {{"选地整地", "深耕"}}}}}, {"种植参数", {{"轮种作物", "水稻"}, {"规模", 30}}}});
+    start();
+    struct Case {
+        const char* crop;
+        const char* kind;
+        const char* title;
+        std::string message;
+    } cases[] = {
+        {"水稻", "info", "OK", "水田环境可有效抑制花生土传病害（如青枯病）,实现粮油双丰收。\n推荐的轮作模式"},
+        {"玉米", "info", "OK", "玉米需氮较多，可利用花生固氮后的土壤，错开根系分布层，减少竞争。\n推荐的轮作模式"},
+        {"小麦", "info", "OK", "小麦秋播作物，适合在花生收获后种植，形成\u201c花生-冬小麦-玉米\u201d循环。\n推荐的轮作模式"},
+        {"油菜", "info", "OK", "油菜可与花生轮作。"},
+        {"大豆", "warning", "警示", "该作物在高温高湿和酸性土壤等环境下不适合与花生轮作！\n请谨慎安排。"},
+        {"甘薯", "info", "OK", "甘薯改善土壤物理结构。\n推荐的轮作模式"},
+        {"甘蔗", "info", "OK", "甘蔗可与花生轮作。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crop);
+        dialogs.calls.clear();
+        pick_crop(c.crop);
+        ASSERT_EQ(dialogs.calls.size(), 1u);  // the warning comes alone
+        EXPECT_EQ(dialogs.calls[0].kind, c.kind);
+        EXPECT_EQ(dialogs.calls[0].title, c.title);
+        EXPECT_EQ(dialogs.calls[0].message, c.message);
+        // Saved before the message, in the one written form, other keys and their order kept.
+        Json expected = {{"花生", {{"栽培技术", {{"选地整地", "深耕"}}}}},
+                         {"种植参数", {{"轮种作物", c.crop}, {"规模", 30}}}};
+        EXPECT_EQ(read_text(store_file()), store::to_json_text(expected));
+    }
+}
+
+TEST_F(StartWindow, PickingACropWithoutARecordCreatesItWithTheCropOnly) {
+    start();
+    EXPECT_EQ(tk->get_var(ui().crop2V), "水稻");
+    pick_crop("玉米");
+    EXPECT_EQ(read_text(store_file()), R"({"\u79cd\u690d\u53c2\u6570": {"\u8f6e\u79cd\u4f5c\u7269": "\u7389\u7c73"}})");
+    // "技术指导" now only sets the crop: the record exists, so no defaults are added.
+    press_guidance();
+    EXPECT_EQ(state.skill_data_dict["种植参数"], Json({{"轮种作物", "玉米"}}));
+    EXPECT_EQ(state.rotation_crop, "玉米");
+}
+
+TEST_F(StartWindow, GuidanceCreatesTheRecordWithItsDefaultsWithoutSaving) {
+    clock.date = {2027, 2, 1};
+    start();
+    tk->set_var(ui().crop2V, "高粱");  // typed, not picked: no advice is shown
+    press_guidance();
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(state.rotation_crop, "高粱");
+    const Json& record = state.skill_data_dict["种植参数"];
+    EXPECT_EQ(store::to_json_text(record),
+              store::to_json_text(Json{{"轮种作物", "高粱"}, {"花生品种", "Quillet3"}, {"规模", 20},
+                                       {"地点", "Ostmarrow"}, {"除草剂", ""}, {"播种日期", "2027年3月8日"},
+                                       {"目标产量", 350}}));
+    EXPECT_TRUE(record["规模"].is_number_integer());
+    EXPECT_FALSE(std::filesystem::exists(store_file()));
+
+    // Pressed again with another crop: only the crop changes.
+    state.skill_data_dict["种植参数"]["规模"] = 45;
+    tk->set_var(ui().crop2V, "玉米");
+    press_guidance();
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["轮种作物"], "玉米");
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["规模"], 45);
+}
+
+TEST_F(StartWindow, FailedSaveIsToldAndNothingIsLost) {
+    start();
+    std::filesystem::create_directory(store_file());  // a folder where the store should be
+    press_guidance();                                   // the full record, in memory only
+    pick_crop("玉米");
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[0].kind, "error");
+    EXPECT_EQ(dialogs.calls[0].title, "保存失败");
+    EXPECT_NE(dialogs.calls[0].message.find(store_file().string()), std::string::npos);
+    EXPECT_NE(dialogs.calls[0].message.find("该路径是一个文件夹"), std::string::npos);
+    EXPECT_EQ(dialogs.calls[1].title, "OK");  // the advice still follows
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["轮种作物"], "玉米");
+
+    std::filesystem::remove(store_file());
+    pick_crop("小麦");
+    Json saved = stored();
+    EXPECT_EQ(saved["种植参数"]["轮种作物"], "小麦");
+    EXPECT_EQ(saved["种植参数"]["花生品种"], "Quillet3");
+    EXPECT_EQ(saved["种植参数"]["目标产量"], 350);
+}
+
+TEST_F(StartWindow, CropNamesAreTextNeverScript) {
+    start();
+    const std::string marker = (home / "ran").string();
+    const std::string names[] = {"[exec touch " + marker + "]", "$env(HOME)", "{", "}", "\\", "\"", "-command",
+                                 "a; exec touch " + marker};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        dialogs.calls.clear();
+        pick_crop(name);
+        EXPECT_EQ(tk->get_var(ui().crop2V), name);
+        EXPECT_EQ(state.skill_data_dict["种植参数"]["轮种作物"], name);
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].message, name + "可与花生轮作。");
+        press_guidance();
+        EXPECT_EQ(state.rotation_crop, name);
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(StartWindow, AboutBoxAndHelp) {
+    start();
+    call({ui().mainmenubar, "invoke", 2});
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "info");
+    EXPECT_EQ(dialogs.calls[0].title, "信息显示");
+    EXPECT_EQ(dialogs.calls[0].message,
+              "\n        软件名称：Orlandel\n        简称：Tesmir\n        版本号：V1.0\n        ");
+
+    // Help without the document: the user is told which file is missing; nothing is started.
+    dialogs.calls.clear();
+    call({ui().mainmenubar, "invoke", 3});
+    const std::string help = (program / "Tesmir帮助.docx").string();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "warning");
+    EXPECT_NE(dialogs.calls[0].message.find(help), std::string::npos);
+    EXPECT_TRUE(opener.opened.empty());
+
+    // With the document: it is handed to its application.
+    write_text(program / "Tesmir帮助.docx", "doc");
+    dialogs.calls.clear();
+    call({ui().mainmenubar, "invoke", 3});
+    EXPECT_TRUE(dialogs.calls.empty());
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], program / "Tesmir帮助.docx");
+
+    // No application for it: the reason is told.
+    opener.failure = "系统中没有可以打开这类文件的应用程序";
+    call({ui().mainmenubar, "invoke", 3});
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_NE(dialogs.calls[0].message.find(help), std::string::npos);
+    EXPECT_NE(dialogs.calls[0].message.find(*opener.failure), std::string::npos);
+}
+
+TEST_F(StartWindow, StartUpProblemsAreShownOnceTheWindowIsUp) {
+    write_text(program / "data_bank_dict.txt", "{broken");
+    start();
+    ASSERT_FALSE(problems.empty());
+    app->report_startup_problems(problems);
+    EXPECT_TRUE(dialogs.calls.empty());
+    update();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "warning");
+    EXPECT_NE(dialogs.calls[0].message.find((program / "data_bank_dict.txt").string()), std::string::npos);
+    update();
+    EXPECT_EQ(dialogs.calls.size(), 1u);
+}
+
+TEST_F(StartWindow, ClosingTheStartWindowEndsTheProgramWritingNothing) {
+    start();
+    call({ui().close_command()});
+    update();
+    EXPECT_FALSE(tk->has_main_window());
+    EXPECT_FALSE(std::filesystem::exists(store_file()));
+}

@@ -1,0 +1,63 @@
+// Recording stand-ins for the seams: dialogs, the clock and shell open.
+#pragma once
+
+#include "platform/clock.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/shell_open.hpp"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct DialogCall {
+    std::string kind;  // "info", "warning", "error", "ask", "choose"
+    std::string title;
+    std::string message;
+    std::string detail;
+};
+
+class FakeDialogs final : public platform::Dialogs {
+public:
+    void info(const std::string& title, const std::string& message) override { calls.push_back({"info", title, message, ""}); }
+    void warning(const std::string& title, const std::string& message) override {
+        calls.push_back({"warning", title, message, ""});
+    }
+    void error(const std::string& title, const std::string& message) override { calls.push_back({"error", title, message, ""}); }
+    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) override {
+        calls.push_back({"ask", title, message, detail});
+        bool answer = answers.empty() ? false : answers.front();
+        if (!answers.empty()) answers.pop_front();
+        return answer;
+    }
+    std::string choose_directory(const std::string& initial) override {
+        calls.push_back({"choose", "", initial, ""});
+        std::string folder = folders.empty() ? std::string() : folders.front();
+        if (!folders.empty()) folders.pop_front();
+        return folder;
+    }
+
+    std::vector<DialogCall> calls;
+    std::deque<bool> answers;
+    std::deque<std::string> folders;
+};
+
+class FakeClock final : public platform::Clock {
+public:
+    explicit FakeClock(store::Date d = {2026, 12, 15}) : date(d) {}
+    store::Date today() const override { return date; }
+    store::Date date;
+};
+
+class FakeOpener final : public platform::ShellOpener {
+public:
+    std::optional<std::string> open(const std::filesystem::path& file) override {
+        opened.push_back(file);
+        return failure;
+    }
+    std::vector<std::filesystem::path> opened;
+    std::optional<std::string> failure;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,36 @@
+#include "ui_fixture.hpp"
+
+namespace testing_support {
+
+void UiTest::SetUp() {
+    static bool initialised = false;
+    if (!initialised) {
+        tk::Interp::init_library("tesmir_ui_tests");
+        initialised = true;
+    }
+}
+
+void UiTest::TearDown() {
+    for (const auto& call : dialogs.calls) {
+        EXPECT_NE(call.title, "程序错误") << call.message;
+    }
+    app.reset();
+    tk.reset();
+}
+
+void UiTest::start() {
+    problems = app::load_startup(state, {home.path(), program.path()});
+    tk = std::make_unique<tk::Interp>();
+    app = std::make_unique<app::App>(state, *tk, dialogs, clock, opener);
+    app->启动窗口();
+    update();
+}
+
+std::map<std::string, std::string> UiTest::info(const std::string& manager, const std::string& widget) {
+    std::vector<std::string> items = tk->call_list({manager, "info", widget});
+    std::map<std::string, std::string> out;
+    for (std::size_t i = 0; i + 1 < items.size(); i += 2) out[items[i]] = items[i + 1];
+    return out;
+}
+
+}  // namespace testing_support

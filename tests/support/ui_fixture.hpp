@@ -1,0 +1,47 @@
+// A running program on temporary folders, with recording seams, for window tests.
+#pragma once
+
+#include "app/app.hpp"
+#include "app/startup.hpp"
+#include "fakes.hpp"
+#include "temp_dir.hpp"
+#include "tk/tk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace testing_support {
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the data files from the temporary folders and shows the start window.
+    void start();
+    void update() { tk->update(); }
+
+    std::string call(const tk::Words& words) { return tk->call(words); }
+    std::string cget(const std::string& widget, const std::string& option) { return call({widget, "cget", option}); }
+    // "grid info" / "pack info" as option → value.
+    std::map<std::string, std::string> info(const std::string& manager, const std::string& widget);
+    std::string style_option(const std::string& style, const std::string& option) {
+        return call({"ttk::style", "configure", style, option});
+    }
+
+    std::filesystem::path data_folder() const { return home.path() / "QZ_fold" / "Tesmir_data"; }
+    std::filesystem::path store_file() const { return data_folder() / "data_bank_dict.txt"; }
+
+    TempDir home, program;
+    app::AppState state;
+    std::vector<std::string> problems;
+    FakeDialogs dialogs;
+    FakeClock clock;
+    FakeOpener opener;
+    std::unique_ptr<tk::Interp> tk;
+    std::unique_ptr<app::App> app;
+};
+
+}  // namespace testing_support
