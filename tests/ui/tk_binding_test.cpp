@@ -1,0 +1,114 @@
+#include "tk/tk.hpp"
+
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class TkBinding : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tk::Interp::init_library("tesmir_ui_tests"); }
+    void SetUp() override {
+        tk = std::make_unique<tk::Interp>();
+        tk->set_background_error_handler([this](const std::string& m) { background_errors.push_back(m); });
+    }
+    void TearDown() override { tk.reset(); }
+
+    std::unique_ptr<tk::Interp> tk;
+    std::vector<std::string> background_errors;
+    testing_support::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(TkBinding, EveryWordIsPassedAsTextNeverEvaluated) {
+    const std::string marker = (dir / "ran").string();
+    const std::string texts[] = {"[exec touch " + marker + "]", "$env(HOME)", "{unbalanced", "}", "a\\", "\"q\"",
+                                 "-text", "x; exec touch " + marker, "", "多行\n文字\t"};
+    tk->call({"ttk::entry", ".e"});
+    tk->call({"ttk::label", ".l"});
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        tk->call({".e", "delete", 0, "end"});
+        tk->call({".e", "insert", 0, text});
+        EXPECT_EQ(tk->call({".e", "get"}), text);
+        tk->call({".l", "configure", "-text", text});
+        EXPECT_EQ(tk->call({".l", "cget", "-text"}), text);
+        tk->set_var("::v", text);
+        EXPECT_EQ(tk->get_var("::v"), text);
+        EXPECT_EQ(tk->call_list({"list", text, std::vector<std::string>{text, "b"}}),
+                  (std::vector<std::string>{text, tk->call({"list", text, "b"})}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(TkBinding, TextsKeepNulAndCharactersAboveTheBasicPlane) {
+    const std::string texts[] = {std::string("a\0b", 3), "\xF0\x9F\x8C\xB1 花生 \xF0\xA0\x80\x80", "岀"};
+    tk->call({"ttk::entry", ".e"});
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        tk->call({".e", "delete", 0, "end"});
+        tk->call({".e", "insert", 0, text});
+        EXPECT_EQ(tk->call({".e", "get"}), text);
+        // Through Tcl's own string handling too.
+        EXPECT_EQ(tk->call({"string", "range", text, 0, "end"}), text);
+    }
+    // The halves of a pair that Tcl hands back separately are joined again.
+    EXPECT_EQ(tk::from_tcl("\xED\xA0\xBC\xED\xBC\xB1", 6), "\xF0\x9F\x8C\xB1");
+    EXPECT_EQ(tk::from_tcl("\xED\xA0\xBC!", 4), "\xEF\xBF\xBD!");
+    EXPECT_EQ(tk::from_tcl("\xC0\x80", 2), std::string(1, '\0'));
+}
+
+TEST_F(TkBinding, TclErrorsBecomeExceptionsWithTheTclMessage) {
+    try {
+        tk->call({"no_such_command", "x"});
+        FAIL() << "no exception";
+    } catch (const tk::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "invalid command name \"no_such_command\"");
+    }
+    EXPECT_THROW(tk->call_int({"set", "::x", "not a number"}), tk::Error);
+}
+
+TEST_F(TkBinding, CommandsReceiveArgumentsAndReportTheirExceptions) {
+    std::vector<tk::Args> received;
+    tk::Command cmd = tk->command([&](const tk::Args& a) { received.push_back(a); });
+    tk->call({cmd.name(), "one", "[two]", "$three"});
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (tk::Args{"one", "[two]", "$three"}));
+
+    // A bound event passes its percent fields.
+    tk->call({"frame", ".f", "-width", 50, "-height", 20});
+    tk->call({"pack", ".f"});
+    tk->update();
+    tk->bind(".f", "<Configure>", cmd, {"%w", "%h"});
+    received.clear();
+    tk->call({"event", "generate", ".f", "<Configure>", "-width", 123, "-height", 45});
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (tk::Args{"123", "45"}));
+    EXPECT_THROW(tk->bind(".f", "<Configure>", cmd, {"; exec"}), tk::Error);
+
+    // An exception inside a handler becomes a Tcl error and, from an event, a background error.
+    tk::Command failing = tk->command([](const tk::Args&) { throw std::runtime_error("数据有误"); });
+    EXPECT_THROW(tk->call({failing.name()}), tk::Error);
+    tk->call({"after", 0, failing.name()});
+    tk->update();
+    EXPECT_EQ(background_errors, std::vector<std::string>{"数据有误"});
+
+    // A command goes away with its owner.
+    std::string name = cmd.name();
+    { tk::Command gone = std::move(cmd); }
+    EXPECT_THROW(tk->call({name}), tk::Error);
+}
+
+TEST_F(TkBinding, PendingTimersDieWithTheInterpreter) {
+    bool fired = false;
+    tk->after(10000, [&] { fired = true; });
+    tk->after(0, [&] { background_errors.push_back("ran"); });
+    tk->update();
+    EXPECT_EQ(background_errors, std::vector<std::string>{"ran"});
+    tk.reset();  // the long timer must not outlive its interpreter
+    EXPECT_FALSE(fired);
+}
