@@ -1,0 +1,34 @@
+#include "platform/dialogs.hpp"
+#include "tk/tk.hpp"
+
+#include <gtest/gtest.h>
+
+// The real dialogs call the toolkit's procedures by name, each value its own word. A recording
+// command takes the place of tk_messageBox and tk_chooseDirectory here.
+TEST(TkDialogs, CallTheToolkitByNameWithEachValueAsOneWord) {
+    tk::Interp::init_library("tesmir_ui_tests");
+    tk::Interp tk;
+    std::vector<tk::Args> calls;
+    tk::Command box = tk.command([&](const tk::Args& a) { calls.push_back(a); });
+    tk::Command chooser = tk.command([&](const tk::Args& a) { calls.push_back(a); });
+    for (const char* name : {"::tk_messageBox", "::tk_chooseDirectory"}) {
+        if (tk.call({"info", "commands", name}) != "") tk.call({"rename", name, ""});
+    }
+    tk.call({"rename", box.name(), "::tk_messageBox"});
+    tk.call({"rename", chooser.name(), "::tk_chooseDirectory"});
+
+    platform::TkDialogs dialogs(tk, [] { return std::string(".parent"); });
+    dialogs.warning("[警示]", "$HOME {x");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (tk::Args{"-icon", "warning", "-type", "ok", "-title", "[警示]", "-message", "$HOME {x",
+                                  "-parent", ".parent"}));
+
+    dialogs.ask_yes_no("提醒", "是否更改路径？", "可另选");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (tk::Args{"-icon", "question", "-type", "yesno", "-title", "提醒", "-message",
+                                  "是否更改路径？", "-detail", "可另选", "-parent", ".parent"}));
+
+    dialogs.choose_directory("/home/a b/[c]");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2], (tk::Args{"-initialdir", "/home/a b/[c]", "-mustexist", "1", "-parent", ".parent"}));
+}
