@@ -1,11 +1,18 @@
 #include "app/app.hpp"
 
 #include "platform/files.hpp"
+#include "store/growth_stage.hpp"
+#include "store/planting.hpp"
+#include "ui/content/content_window.hpp"
+#include "ui/guidance/guidance_window.hpp"
 #include "ui/start/start_window.hpp"
+
+#include <algorithm>
 
 namespace app {
 
 using platform::to_utf8;
+using store::Json;
 
 App::App(AppState& state_, tk::Interp& tk_, platform::Dialogs& dialogs_, const platform::Clock& clock_,
          platform::ShellOpener& shell_)
@@ -17,7 +24,12 @@ App::App(AppState& state_, tk::Interp& tk_, platform::Dialogs& dialogs_, const p
     });
 }
 
-App::~App() { tk.set_background_error_handler(nullptr); }
+App::~App() {
+    tk.set_background_error_handler(nullptr);
+    content_uis.clear();
+    guidance_ui.reset();
+    start_ui.reset();
+}
 
 bool App::save_data() {
     std::string text = store::to_json_text(state.skill_data_dict);
@@ -41,14 +53,26 @@ void App::open_document(const fs::path& file, const std::string& what) {
     watch_launches();
 }
 
+void App::open_quietly(const fs::path& file) {
+    if (shell.open(file)) return;
+    quiet_launches_.push_back(file);
+    watch_launches();
+}
+
 void App::watch_launches() {
     if (watching_launches_ || !shell.pending()) return;
     watching_launches_ = true;
     tk.after(300, [this] {
         watching_launches_ = false;
         for (const auto& failure : shell.poll()) {
+            auto quiet = std::find(quiet_launches_.begin(), quiet_launches_.end(), failure.file);
+            if (quiet != quiet_launches_.end()) {
+                quiet_launches_.erase(quiet);
+                continue;
+            }
             dialogs.warning("提醒", "无法打开文件：\n" + to_utf8(failure.file) + "\n\n原因：" + failure.reason);
         }
+        if (!shell.pending()) quiet_launches_.clear();
         watch_launches();
     });
 }
@@ -99,7 +123,62 @@ void App::report_startup_problems(std::vector<std::string> problems) {
 }
 
 void App::进入技术指导窗口() {
-    // The guidance window comes with its own change; until then the start window stays.
+    tk.call({"wm", "withdraw", start_window});
+    技术窗口();
+    guidance_ui = std::make_unique<ui::技术界面>(*this, guidance_window);
+}
+
+void App::技术窗口() {
+    guidance_window = tk::child_path(start_window, "guide" + std::to_string(++window_count_));
+    tk.call({"toplevel", guidance_window});
+    tk.call({"wm", "title", guidance_window, "Corvane"});
+    int sw = tk.call_int({"winfo", "screenwidth", guidance_window});
+    int sh = tk.call_int({"winfo", "screenheight", guidance_window});
+    close_guidance_ = tk.command([this](const tk::Args&) {
+        if (guidance_ui) guidance_ui->关闭_技术指导窗口();
+    });
+    tk.call({"wm", "protocol", guidance_window, "WM_DELETE_WINDOW", close_guidance_.name()});
+    tk.call({"wm", "geometry", guidance_window, centred_geometry(900, 455, sw, sh)});
+    tk.call({"wm", "maxsize", guidance_window, sw, sh});
+    apply_icon(guidance_window);
+}
+
+void App::关闭_技术指导窗口(const std::string& sowing_entry) {
+    // A sowing date the user typed is kept in the record, so that it is there next time.
+    Json& record = store::ensure_object(state.skill_data_dict, store::kPlantingRecord);
+    std::string stored = record.contains("播种日期") && record["播种日期"].is_string()
+                             ? record["播种日期"].get<std::string>()
+                             : std::string();
+    std::optional<store::Date> typed = store::read_sowing_date(sowing_entry);
+    std::optional<store::Date> kept = store::read_sowing_date(stored);
+    if (typed && (!kept || *typed != *kept)) {
+        record["播种日期"] = sowing_entry;
+        save_data();
+    }
+    if (auto err = platform::write_file_atomic(state.date_path, store::to_json_text(state.peanut_seeding_date))) {
+        dialogs.error("保存失败", "无法保存播种日期文件：\n" + to_utf8(state.date_path) + "\n\n原因：" + *err);
+    }
+    std::string guide = guidance_window, start = start_window;
+    guidance_window.clear();
+    skill_show_window.clear();
+    if (!guide.empty()) tk.call({"destroy", guide});
+    if (!start.empty()) tk.call({"destroy", start});
+    retire(std::move(guidance_ui));
+    retire(std::move(start_ui));
+    for (auto& content : content_uis) retire(std::move(content));
+    content_uis.clear();
+    启动窗口();
+}
+
+std::string App::技术内容显示窗口() {
+    skill_show_window = tk::child_path(start_window, "content" + std::to_string(++window_count_));
+    tk.call({"toplevel", skill_show_window});
+    tk.call({"wm", "title", skill_show_window, "智能管理助手"});
+    std::string window = skill_show_window;
+    tk.call({"wm", "resizable", window, 1, 1});
+    tk.call({"wm", "attributes", window, "-topmost", 1});
+    tk.call({"wm", "geometry", window, centred_geometry(1000, 450, state.screenwidth, state.screenheight)});
+    return window;
 }
 
 void App::关闭启动窗口() {
@@ -107,8 +186,10 @@ void App::关闭启动窗口() {
     start_window.clear();
     if (!window.empty()) tk.call({"destroy", window});
     // The interface's commands may be running right now: let it go once the event is done.
-    auto retired = std::make_shared<std::unique_ptr<ui::启动界面>>(std::move(start_ui));
-    tk.after(0, [retired] { retired->reset(); });
+    retire(std::move(start_ui));
+    retire(std::move(guidance_ui));
+    for (auto& content : content_uis) retire(std::move(content));
+    content_uis.clear();
     // With the start window gone the program ends: the hidden root goes too, ending the loop.
     if (tk.has_main_window()) tk.call({"destroy", "."});
 }

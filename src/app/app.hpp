@@ -14,6 +14,8 @@
 
 namespace ui {
 class 启动界面;
+class 技术界面;
+class 按钮技术内容显示界面;
 }
 
 namespace app {
@@ -38,6 +40,8 @@ public:
 
     // Opens a file of the program folder with its application; tells the user when it cannot.
     void open_document(const fs::path& file, const std::string& what);
+    // Opens a file with its application; a failure goes untold (double-clicked pictures).
+    void open_quietly(const fs::path& file);
     void 打开帮助();
 
     // Builds the start window and its interface.
@@ -48,6 +52,14 @@ public:
     // The ways out of the start window.
     void 进入技术指导窗口();
     void 关闭启动窗口();
+
+    // The guidance window: built in place of the start window; closing it writes the seeding-date
+    // file and brings a fresh start window. `sowing_entry` is the sowing-date entry's text then.
+    void 技术窗口();
+    void 关闭_技术指导窗口(const std::string& sowing_entry);
+
+    // A new content window (a toplevel of the start window); returns its path.
+    std::string 技术内容显示窗口();
 
     // The window that message boxes belong to.
     std::string dialog_parent() const;
@@ -60,6 +72,18 @@ public:
     // The start window (a toplevel; the toolkit's root stays hidden) and its interface.
     std::string start_window;
     std::unique_ptr<ui::启动界面> start_ui;
+    std::string guidance_window;
+    std::unique_ptr<ui::技术界面> guidance_ui;
+    std::string skill_show_window;
+    std::vector<std::unique_ptr<ui::按钮技术内容显示界面>> content_uis;
+
+    // Lets an object go once the event being handled is done (its own handler may be running).
+    template <class T>
+    void retire(std::unique_ptr<T> object) {
+        if (!object) return;
+        auto held = std::make_shared<std::unique_ptr<T>>(std::move(object));
+        tk.after(0, [held] { held->reset(); });
+    }
 
     // Runs the event loop until the start window is closed.
     void run();
@@ -67,7 +91,10 @@ public:
 private:
     void watch_launches();
     int start_count_ = 0;
+    int window_count_ = 0;
     bool watching_launches_ = false;
+    std::vector<fs::path> quiet_launches_;
+    tk::Command close_guidance_;
 };
 
 }  // namespace app

@@ -355,6 +355,28 @@ void Interp::report_background_error(const std::string& message) {
     if (background_error_) background_error_(message);
 }
 
+void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height) {
+    Tk_PhotoHandle photo = Tk_FindPhoto(interp.raw(), image_name.c_str());
+    if (!photo) throw Error("no photo image \"" + image_name + "\"");
+    Tk_PhotoImageBlock block{};
+    block.pixelPtr = const_cast<unsigned char*>(rgba);
+    block.width = width;
+    block.height = height;
+    block.pitch = width * 4;
+    block.pixelSize = 4;
+    block.offset[0] = 0;
+    block.offset[1] = 1;
+    block.offset[2] = 2;
+    block.offset[3] = 3;
+    Tk_PhotoBlank(photo);
+    if (Tk_PhotoSetSize(interp.raw(), photo, width, height) != TCL_OK ||
+        Tk_PhotoPutBlock(interp.raw(), photo, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
+        std::string message = Tcl_GetStringResult(interp.raw());
+        Tcl_ResetResult(interp.raw());
+        throw Error(message);
+    }
+}
+
 std::string child_path(std::string_view parent, std::string_view name) {
     std::string out(parent);
     if (out != ".") out += '.';

@@ -1,0 +1,277 @@
+#include "platform/pictures.hpp"
+
+#include <vips/vips.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The libvips functions we use, resolved at run time.
+struct Vips {
+    int (*init)(const char*);
+    void (*block_untrusted_set)(gboolean);
+    void (*cache_set_max)(int);
+    VipsImage* (*image_new_from_file)(const char*, ...);
+    int (*image_get_width)(const VipsImage*);
+    int (*image_get_height)(const VipsImage*);
+    int (*image_get_bands)(const VipsImage*);
+    VipsBandFormat (*image_get_format)(const VipsImage*);
+    VipsInterpretation (*image_get_interpretation)(const VipsImage*);
+    gboolean (*image_get_orientation_swap)(VipsImage*);
+    int (*thumbnail)(const char*, VipsImage**, int, ...);
+    int (*thumbnail_image)(VipsImage*, VipsImage**, int, ...);
+    VipsImage* (*image_copy_memory)(VipsImage*);
+    int (*colourspace)(VipsImage*, VipsImage**, VipsInterpretation, ...);
+    int (*cast_uchar)(VipsImage*, VipsImage**, ...);
+    int (*bandjoin_const1)(VipsImage*, VipsImage**, double, ...);
+    void* (*image_write_to_memory)(VipsImage*, size_t*);
+    const char* (*error_buffer)();
+    void (*error_clear)();
+    void (*object_unref)(gpointer);
+    void (*free)(gpointer);
+};
+
+struct Loaded {
+    bool ok = false;
+    std::string reason;
+    Vips f{};
+};
+
+template <class F>
+bool resolve(void* handle, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(handle, name));
+    return fn != nullptr;
+}
+
+const Loaded& vips() {
+    static const Loaded loaded = [] {
+        Loaded l;
+        void* h = dlopen("libvips.so.42", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* e = dlerror();
+            l.reason = std::string("无法载入图片解码库 libvips：") + (e ? e : "");
+            return l;
+        }
+        Vips& f = l.f;
+        bool ok = resolve(h, "vips_init", f.init) && resolve(h, "vips_cache_set_max", f.cache_set_max) &&
+                  resolve(h, "vips_image_new_from_file", f.image_new_from_file) &&
+                  resolve(h, "vips_image_get_width", f.image_get_width) &&
+                  resolve(h, "vips_image_get_height", f.image_get_height) &&
+                  resolve(h, "vips_image_get_bands", f.image_get_bands) &&
+                  resolve(h, "vips_image_get_format", f.image_get_format) &&
+                  resolve(h, "vips_image_get_interpretation", f.image_get_interpretation) &&
+                  resolve(h, "vips_image_get_orientation_swap", f.image_get_orientation_swap) &&
+                  resolve(h, "vips_thumbnail", f.thumbnail) && resolve(h, "vips_thumbnail_image", f.thumbnail_image) &&
+                  resolve(h, "vips_image_copy_memory", f.image_copy_memory) &&
+                  resolve(h, "vips_colourspace", f.colourspace) && resolve(h, "vips_cast_uchar", f.cast_uchar) &&
+                  resolve(h, "vips_bandjoin_const1", f.bandjoin_const1) &&
+                  resolve(h, "vips_image_write_to_memory", f.image_write_to_memory) &&
+                  resolve(h, "vips_error_buffer", f.error_buffer) && resolve(h, "vips_error_clear", f.error_clear) &&
+                  resolve(h, "g_object_unref", f.object_unref) && resolve(h, "g_free", f.free);
+        if (!ok) {
+            l.reason = "图片解码库 libvips 的版本不合适";
+            return l;
+        }
+        resolve(h, "vips_block_untrusted_set", f.block_untrusted_set);
+        if (f.init("tesmir") != 0) {
+            l.reason = std::string("图片解码库 libvips 初始化失败：") + f.error_buffer();
+            return l;
+        }
+        // Loaders not hardened against hostile files stay off; our own copy replaces vips' cache.
+        if (f.block_untrusted_set) f.block_untrusted_set(TRUE);
+        f.cache_set_max(0);
+        l.ok = true;
+        return l;
+    }();
+    return loaded;
+}
+
+// Owns one reference to a VipsImage.
+class Image {
+public:
+    Image() = default;
+    explicit Image(VipsImage* p) : p_(p) {}
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    Image(Image&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    Image& operator=(Image&& o) noexcept {
+        if (this != &o) {
+            reset();
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
+    ~Image() { reset(); }
+    void reset() {
+        if (p_) vips().f.object_unref(p_);
+        p_ = nullptr;
+    }
+    VipsImage* get() const { return p_; }
+    VipsImage** out() {
+        reset();
+        return &p_;
+    }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    VipsImage* p_ = nullptr;
+};
+
+struct FileIdentity {
+    std::string path;
+    long long size = -1;
+    long long mtime_ns = -1;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
+    return FileIdentity{file.string(), static_cast<long long>(st.st_size),
+                        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+bool pictures_available(std::string* reason) {
+    const Loaded& l = vips();
+    if (!l.ok && reason) *reason = l.reason;
+    return l.ok;
+}
+
+struct PictureSource::Impl {
+    FileIdentity id;
+    PictureSize upright;  // the file's own size, orientation applied
+    Image decoded;        // a decoded copy, at least as large as the last request
+    bool failed = false;  // the file is known not to decode
+
+    bool same_file(const FileIdentity& other) const { return id == other; }
+
+    // Reads the header of a new file.
+    bool open(const FileIdentity& fid) {
+        const Vips& f = vips().f;
+        decoded.reset();
+        id = fid;
+        failed = true;
+        Image header(f.image_new_from_file(fid.path.c_str(), "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
+        if (!header) {
+            f.error_clear();
+            return false;
+        }
+        int w = f.image_get_width(header.get()), h = f.image_get_height(header.get());
+        if (f.image_get_orientation_swap(header.get())) std::swap(w, h);
+        if (w < 1 || h < 1 || static_cast<double>(w) * h > kMaxPicturePixels) return false;
+        upright = {w, h};
+        failed = false;
+        return true;
+    }
+
+    // Decodes the file at the largest power-of-two reduction that still covers width × height;
+    // JPEG files are reduced while they are decoded, which is what keeps large photos fast.
+    bool decode_covering(int width, int height) {
+        const Vips& f = vips().f;
+        int shrink = 1;
+        while (shrink < 8 && upright.width / (shrink * 2) >= width && upright.height / (shrink * 2) >= height) {
+            shrink *= 2;
+        }
+        int dw = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.width) / shrink)));
+        int dh = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.height) / shrink)));
+        Image thumb;
+        if (f.thumbnail(id.path.c_str(), thumb.out(), dw, "height", dh, "size", VIPS_SIZE_FORCE, "fail_on",
+                        VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+            f.error_clear();
+            failed = true;
+            return false;
+        }
+        VipsImage* mem = f.image_copy_memory(thumb.get());
+        if (!mem) {
+            f.error_clear();
+            failed = true;
+            return false;
+        }
+        decoded = Image(mem);
+        return true;
+    }
+};
+
+PictureSource::PictureSource() : impl_(std::make_unique<Impl>()) {}
+PictureSource::~PictureSource() = default;
+
+void PictureSource::clear() {
+    if (impl_->decoded) impl_->decoded.reset();
+    impl_->id = {};
+    impl_->failed = false;
+}
+
+std::optional<PictureSize> PictureSource::size(const std::filesystem::path& file) {
+    if (!vips().ok) return std::nullopt;
+    std::optional<FileIdentity> fid = identity_of(file);
+    if (!fid) return std::nullopt;
+    if (!impl_->same_file(*fid)) impl_->open(*fid);
+    if (impl_->failed) return std::nullopt;
+    return impl_->upright;
+}
+
+std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, int width, int height) {
+    if (width < 1 || height < 1) return std::nullopt;
+    if (!size(file)) return std::nullopt;
+    const Vips& f = vips().f;
+    Impl& m = *impl_;
+    if (!m.decoded || f.image_get_width(m.decoded.get()) < width || f.image_get_height(m.decoded.get()) < height) {
+        if (!m.decode_covering(width, height)) return std::nullopt;
+    }
+    Image scaled;
+    if (f.thumbnail_image(m.decoded.get(), scaled.out(), width, "height", height, "size", VIPS_SIZE_FORCE,
+                          "no_rotate", TRUE, nullptr) != 0) {
+        f.error_clear();
+        return std::nullopt;
+    }
+    // To 8-bit sRGB with an alpha band, the form a Tk photo takes.
+    Image rgb;
+    if (f.colourspace(scaled.get(), rgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
+        f.error_clear();
+        return std::nullopt;
+    }
+    Image bytes;
+    if (f.cast_uchar(rgb.get(), bytes.out(), nullptr) != 0) {
+        f.error_clear();
+        return std::nullopt;
+    }
+    Image rgba;
+    int bands = f.image_get_bands(bytes.get());
+    if (bands == 3) {
+        if (f.bandjoin_const1(bytes.get(), rgba.out(), 255.0, nullptr) != 0) {
+            f.error_clear();
+            return std::nullopt;
+        }
+    } else if (bands == 4) {
+        rgba = std::move(bytes);
+    } else {
+        return std::nullopt;
+    }
+    size_t length = 0;
+    void* buffer = f.image_write_to_memory(rgba.get(), &length);
+    if (!buffer) {
+        f.error_clear();
+        return std::nullopt;
+    }
+    Pixels out;
+    out.width = f.image_get_width(rgba.get());
+    out.height = f.image_get_height(rgba.get());
+    if (out.width != width || out.height != height || length != static_cast<size_t>(width) * height * 4) {
+        f.free(buffer);
+        return std::nullopt;
+    }
+    out.rgba.assign(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
+    f.free(buffer);
+    return out;
+}
+
+}  // namespace platform

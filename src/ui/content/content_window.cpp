@@ -1,0 +1,185 @@
+#include "ui/content/content_window.hpp"
+
+#include "platform/files.hpp"
+#include "ui/content/picture_logic.hpp"
+
+namespace ui {
+
+按钮技术内容显示界面::按钮技术内容显示界面(app::App& app, std::string skill_name, std::string button_text_show,
+                                             std::string skill_type, std::string master_)
+    : master(std::move(master_)), app_(app) {
+    app_.tk.call({"ttk::frame", tk::child_path(master, "ui")});
+    app_.tk.call({"pack", tk::child_path(master, "ui")});
+    close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_技术显示(); });
+    pic_index = 0;
+    添加部件(content_title(skill_name, skill_type), button_text_show);
+}
+
+按钮技术内容显示界面::~按钮技术内容显示界面() {
+    try {
+        if (app_.tk.has_main_window()) app_.tk.call({"image", "delete", image});
+    } catch (const tk::Error&) {
+    }
+}
+
+std::string 按钮技术内容显示界面::scrolled_text(const std::string& frame, const tk::Words& options) {
+    tk::Interp& tk = app_.tk;
+    tk.call({"frame", frame});
+    std::string text = tk::child_path(frame, "text");
+    std::string bar = tk::child_path(frame, "scroll");
+    tk::Words words{"text", text};
+    words.insert(words.end(), options.begin(), options.end());
+    tk.call(words);
+    tk.call({"scrollbar", bar, "-orient", "vertical", "-command", std::vector<std::string>{text, "yview"}});
+    tk.call({text, "configure", "-yscrollcommand", std::vector<std::string>{bar, "set"}});
+    tk.call({"pack", bar, "-side", "right", "-fill", "y"});
+    tk.call({"pack", text, "-side", "left", "-fill", "both", "-expand", 1});
+    return text;
+}
+
+void 按钮技术内容显示界面::添加部件(const std::string& title, const std::string& text) {
+    tk::Interp& tk = app_.tk;
+    auto cmd = [&](tk::Callback fn) -> const tk::Command& {
+        commands_.push_back(tk.command(std::move(fn)));
+        return commands_.back();
+    };
+
+    crop_label = tk::child_path(master, "crop_label");
+    tk.call({"ttk::label", crop_label, "-style", "TLabel", "-text", title, "-anchor", "center", "-font",
+             std::vector<std::string>{"宋体", "32", "bold"}});
+    tk.call({"pack", crop_label, "-fill", "x"});
+    tk.bind(crop_label, "<Configure>",
+            cmd([this](const tk::Args& a) { frame_resize(a.empty() ? 0 : std::stoi(a[0])); }), {"%w"});
+
+    frameTask = tk::child_path(master, "frameTask");
+    tk.call({"panedwindow", frameTask, "-orient", "horizontal", "-showhandle", 1, "-sashrelief", "raised",
+             "-background", "wheat"});
+    tk.call({"pack", frameTask, "-fill", "both", "-expand", 1});
+
+    std::string text_frame = tk::child_path(frameTask, "text");
+    技术内容 = scrolled_text(text_frame, {"-background", "wheat", "-height", 100, "-font",
+                                          std::vector<std::string>{"宋体", "16"}});
+    tk.call({技术内容, "insert", "1.0", text});
+    tk.call({frameTask, "add", text_frame});
+
+    pic_frame = tk::child_path(frameTask, "pic_frame");
+    tk.call({"ttk::frame", pic_frame});
+    button_pic_frame = tk::child_path(pic_frame, "buttons");
+    tk.call({"ttk::frame", button_pic_frame});
+    tk.call({"pack", button_pic_frame, "-fill", "x"});
+    for (int c : {0, 1, 2}) tk.call({"grid", "columnconfigure", button_pic_frame, c, "-weight", 1});
+    last_button = tk::child_path(button_pic_frame, "last");
+    tk.call({"ttk::button", last_button, "-text", "上一张", "-command",
+             cmd([this](const tk::Args&) { pic_last(); }).name()});
+    tk.call({"grid", last_button, "-row", 0, "-column", 0});
+    pic_label = tk::child_path(button_pic_frame, "pic_label");
+    tk.call({"ttk::label", pic_label, "-text", "图片名称", "-font", std::vector<std::string>{"宋体", "14"}});
+    tk.call({"grid", pic_label, "-row", 0, "-column", 1});
+    next_button = tk::child_path(button_pic_frame, "next");
+    tk.call({"ttk::button", next_button, "-text", "下一张", "-command",
+             cmd([this](const tk::Args&) { pic_next(); }).name()});
+    tk.call({"grid", next_button, "-row", 0, "-column", 2});
+
+    std::string picture_frame = tk::child_path(pic_frame, "picture");
+    pic_text = scrolled_text(picture_frame, {"-background", "wheat"});
+    tk.call({"pack", picture_frame, "-fill", "both", "-expand", 1});
+    tk.bind(pic_text, "<Configure>",
+            cmd([this](const tk::Args& a) {
+                pic_resize(a.size() > 0 ? std::stoi(a[0]) : 0, a.size() > 1 ? std::stoi(a[1]) : 0);
+            }),
+            {"%w", "%h"});
+    tk.bind(pic_text, "<Double-Button-1>", cmd([this](const tk::Args&) { open_picture_event(); }));
+    tk.call({frameTask, "add", pic_frame});
+
+    // Each window keeps its own image, so a picture shown elsewhere never blanks this one.
+    image = tk.call({"image", "create", "photo"});
+}
+
+std::string 按钮技术内容显示界面::default_picture() const {
+    return platform::to_utf8(app_.state.program_folder / platform::to_path("技术图片") / platform::to_path("花生.JPG"));
+}
+
+void 按钮技术内容显示界面::clear_picture_area() { app_.tk.call({pic_text, "delete", "1.0", "end"}); }
+
+void 按钮技术内容显示界面::show_pic(const std::string& picture_path) {
+    const std::filesystem::path file = platform::to_path(picture_path);
+    if (!platform::exists(file)) {
+        clear_picture_area();
+        return;
+    }
+    // Anything that is not a picture of at least one pixel each way leaves the area empty.
+    std::optional<platform::PictureSize> size = pictures_.size(file);
+    if (!size) {
+        clear_picture_area();
+        return;
+    }
+    ShownSize shown = scaled_size(size->width, size->height, pic_width, pic_height);
+    std::optional<platform::Pixels> pixels;
+    if (shown.width >= 1 && shown.height >= 1) pixels = pictures_.render(file, shown.width, shown.height);
+    if (!pixels) {
+        clear_picture_area();
+        return;
+    }
+    tk::put_photo(app_.tk, image, pixels->rgba.data(), pixels->width, pixels->height);
+    clear_picture_area();
+    app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
+    app_.tk.call({pic_label, "configure", "-text",
+                  picture_label(picture_path, app_.state.pic_path_list.size(), pic_index)});
+}
+
+void 按钮技术内容显示界面::pic_last() {
+    const auto& list = app_.state.pic_path_list;
+    pic_index = std::max(pic_index - 1, 0);
+    if (list.empty()) return;
+    if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
+    const std::string path = list[static_cast<std::size_t>(pic_index)];
+    if (platform::exists(platform::to_path(path))) show_pic(path);
+}
+
+void 按钮技术内容显示界面::pic_next() {
+    const auto& list = app_.state.pic_path_list;
+    pic_index += 1;
+    if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
+    if (list.empty()) return;
+    const std::string path = list[static_cast<std::size_t>(pic_index)];
+    if (platform::exists(platform::to_path(path))) show_pic(path);
+}
+
+void 按钮技术内容显示界面::pic_resize(int width, int height) {
+    pic_width = width;
+    pic_height = height;
+    const auto& list = app_.state.pic_path_list;
+    std::string path;
+    if (!list.empty()) {
+        if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
+        path = list[static_cast<std::size_t>(pic_index)];
+    } else {
+        path = default_picture();
+    }
+    show_pic(path);
+}
+
+void 按钮技术内容显示界面::frame_resize(int width) {
+    try {
+        app_.tk.call({frameTask, "sash", "place", 0, width / 2, 1});
+    } catch (const tk::Error&) {
+        // The panes are not laid out yet.
+    }
+}
+
+void 按钮技术内容显示界面::open_picture_event() {
+    const auto& list = app_.state.pic_path_list;
+    if (list.empty()) return;
+    if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
+    const std::filesystem::path file = platform::to_path(list[static_cast<std::size_t>(pic_index)]);
+    // Only a real picture is handed on: a program lying in a picture folder is never started.
+    if (!platform::is_regular_file(file) || !pictures_.size(file)) return;
+    app_.open_quietly(file);
+}
+
+void 按钮技术内容显示界面::关闭_技术显示() {
+    app_.tk.call({"wm", "iconify", master});
+    if (!app_.guidance_window.empty()) app_.tk.call({"wm", "deiconify", app_.guidance_window});
+}
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+// What the content window computes without a window: titles, the picture list, sizes and labels.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The content window's title: the name itself when it holds "花生", else "花生{type}——{name}".
+std::string content_title(const std::string& skill_name, const std::string& skill_type);
+
+// The entries of one picture folder whose names hold a "." and do not begin with one, files and
+// folders alike, in the order the directory listing gives them. Names that would reach outside
+// the picture folders (a separator, "..", ".", or nothing) list nothing.
+std::vector<std::string> list_picture_folder(const std::filesystem::path& pictures_root, const std::string& skill_name);
+
+// Refills the picture list in place: the data folder's entries, then the program folder's, each
+// path text once.
+void refill_picture_list(std::vector<std::string>& list, const std::vector<std::string>& data_entries,
+                         const std::vector<std::string>& program_entries);
+
+struct ShownSize {
+    int width;
+    int height;
+};
+// Landscape or square pictures take the area's width, portrait ones its height; the other side
+// follows the picture's proportions, truncated.
+ShownSize scaled_size(int picture_width, int picture_height, int area_width, int area_height);
+
+// "{name before its first .}({count}-{index + 1})"
+std::string picture_label(const std::string& path, std::size_t count, int index);
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+#include "ui/guidance/guidance_logic.hpp"
+
+#include "platform/files.hpp"
+#include "store/planting.hpp"
+#include "store/variety.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+namespace ui {
+
+using store::Json;
+
+const std::vector<TechniqueButton>& technique_buttons() {
+    static const std::vector<TechniqueButton> buttons = {
+        {"选地整地", 0, 0, 1}, {"品种选择", 0, 1, 1}, {"种子处理", 0, 2, 1}, {"播种施肥", 0, 3, 1},
+        {"化学除草", 1, 0, 1}, {"中耕追肥", 1, 1, 1}, {"水分管理", 1, 2, 1}, {"生长调控", 1, 3, 1},
+        {"病害防治", 2, 0, 1}, {"虫害防治", 2, 1, 1}, {"及时收获", 2, 2, 1}, {"轮作模式", 2, 3, 1},
+        {"当前建议", 3, 0, 4},
+    };
+    return buttons;
+}
+
+std::vector<std::string> target_yield_values() {
+    std::vector<std::string> values;
+    for (int v = 200; v <= 900; v += 50) values.push_back(std::to_string(v));
+    values.push_back("1000");
+    return values;
+}
+
+void fill_planting_defaults(Json& record, int year) {
+    if (!record.contains("规模")) record["规模"] = 20;
+    if (!record.contains("地点")) record["地点"] = "Ostmarrow";
+    if (!record.contains("除草剂")) record["除草剂"] = "";
+    if (!record.contains("播种日期")) record["播种日期"] = store::default_sowing_date(year);
+    if (!record.contains("花生品种")) record["花生品种"] = "Quillet3";
+    if (!record.contains("目标产量")) record["目标产量"] = 350;
+}
+
+std::string field_text(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
+    return store::cell_text(value);
+}
+
+HerbicideTable read_herbicide_table(const std::filesystem::path& file) {
+    HerbicideTable t;
+    const std::string name = "“" + platform::to_utf8(file) + "”";
+    if (!platform::exists(file)) {
+        t.problem = "找不到除草剂表 " + name + "，没有可选的除草剂。";
+        return t;
+    }
+    platform::ReadResult r = platform::read_file(file);
+    if (!r.ok) {
+        t.problem = "无法读取除草剂表 " + name + "：" + r.error + "。没有可选的除草剂。";
+        return t;
+    }
+    store::ParseResult p = store::parse_json(r.data);
+    if (!p.ok) {
+        t.problem = "除草剂表 " + name + " 无法读取：" + p.error + "。没有可选的除草剂。";
+        return t;
+    }
+    if (!p.value.is_object()) {
+        t.problem = "除草剂表 " + name + " 的结构不对（应为以作物为键的对象）。没有可选的除草剂。";
+        return t;
+    }
+    t.table = std::move(p.value);
+    return t;
+}
+
+namespace {
+std::vector<std::string> names_of(const Json& table, const std::string& crop) {
+    std::vector<std::string> names;
+    auto it = table.find(crop);
+    if (it == table.end() || !it->is_array()) return names;
+    for (const auto& v : *it) {
+        if (v.is_string()) names.push_back(v.get<std::string>());
+    }
+    return names;
+}
+}  // namespace
+
+std::vector<std::string> common_herbicides(const Json& table, const std::string& crop) {
+    if (!table.is_object()) return {};
+    std::vector<std::string> peanut = names_of(table, "花生");
+    std::vector<std::string> other = names_of(table, crop);
+    std::unordered_set<std::string> in_other(other.begin(), other.end());
+    std::vector<std::string> common;
+    std::unordered_set<std::string> seen;
+    for (const auto& name : peanut) {
+        if (in_other.count(name) && seen.insert(name).second) common.push_back(name);
+    }
+    return common;
+}
+
+void add_herbicide_entries(Json& store, const std::vector<std::string>& herbicides) {
+    Json& peanut = store::ensure_object(store, store::kPeanutRecord);
+    Json& type = store::ensure_object(peanut, "除草剂");
+    for (const auto& name : herbicides) {
+        if (!type.contains(name)) type[name] = "";
+    }
+}
+
+namespace {
+std::string without_ascii_blanks(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+}  // namespace
+
+std::string 化学除草文本(const std::string& rotation_crop, const std::vector<std::string>& herbicides) {
+    std::string joined;
+    for (std::size_t i = 0; i < herbicides.size(); ++i) {
+        if (i) joined += "，";
+        joined += herbicides[i];
+    }
+    return without_ascii_blanks("选用花生" + rotation_crop + "共用的除草剂：" + joined +
+                                "，严格按照使用说明进行封闭或芽后除草。");
+}
+
+std::string 轮作模式文本(const std::string& rotation_crop) {
+    struct Row {
+        const char* word;
+        const char* text;
+    };
+    static const Row rows[] = {
+        {"水稻", "华南区域可以进行年度内轮作，春花生→晚稻或早稻→秋花生；\n其他产区可以进行年度间轮作。"},
+        {"玉米", "华南区域可以进行年度内轮作，春花生→秋玉米或春玉米→秋花生；\n其他产区可以进行年度间轮作。"},
+        {"甘蔗", "在进行下一轮甘蔗种植前，可轮作1-2年花生。"},
+        {"油菜", "华南区域可以进行年度内轮作，春花生→冬油菜；\n其他产区可以冬油菜→春花生（或夏花生）。"},
+        {"甘薯", "华南区域可以进行年度内轮作，冬甘薯→春花生或夏花生；\n其他产区可以进行年度间轮作。"},
+        {"大豆", "华南区域可以进行年度内轮作，春大豆→秋花生或春花生→秋大豆；\n其他产区可以进行年度间轮作。"},
+        {"小麦", "可进行小麦→夏花生或小麦→春花生，根据当地气候和品种特性合理安排。"},
+    };
+    for (const auto& row : rows) {
+        if (rotation_crop.find(row.word) != std::string::npos) return row.text;
+    }
+    return "根据当地土壤、气候情况和品种特性，合理安排轮作。";
+}
+
+std::string current_advice_default_date(int year) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d年03月08日", year);
+    return buf;
+}
+
+}  // namespace ui

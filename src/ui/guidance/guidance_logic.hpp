@@ -1,0 +1,51 @@
+// What the guidance window computes without a window: panel values, herbicides and generated texts.
+#pragma once
+
+#include "store/json_form.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The texts of the thirteen buttons with their places in the button grid.
+struct TechniqueButton {
+    const char* text;
+    int row;
+    int column;
+    int columnspan;
+};
+const std::vector<TechniqueButton>& technique_buttons();
+
+// The target-yield box's values: 200 to 900 in steps of 50, then 1000.
+std::vector<std::string> target_yield_values();
+
+// Adds each missing key of the planting-parameter record with its default, in the order
+// "规模", "地点", "除草剂", "播种日期", "花生品种", "目标产量".
+void fill_planting_defaults(store::Json& record, int year);
+
+// A stored value as the text a panel field shows.
+std::string field_text(const store::Json& value);
+
+struct HerbicideTable {
+    store::Json table = store::Json::object();
+    std::string problem;  // what the user is told when the file is missing or unreadable
+};
+HerbicideTable read_herbicide_table(const std::filesystem::path& file);
+
+// The herbicides listed for both peanut and the crop, each once, in peanut's order.
+std::vector<std::string> common_herbicides(const store::Json& table, const std::string& crop);
+
+// Adds an empty usage text for each herbicide that the peanut record's "除草剂" type lacks.
+void add_herbicide_entries(store::Json& store, const std::vector<std::string>& herbicides);
+
+// The generated texts of "化学除草" and "轮作模式".
+std::string 化学除草文本(const std::string& rotation_crop, const std::vector<std::string>& herbicides);
+std::string 轮作模式文本(const std::string& rotation_crop);
+
+// The sowing date "当前建议" uses when the entry is empty: "{}年03月08日".
+std::string current_advice_default_date(int year);
+
+}  // namespace ui

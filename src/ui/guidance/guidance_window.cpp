@@ -1,0 +1,268 @@
+#include "ui/guidance/guidance_window.hpp"
+
+#include "platform/files.hpp"
+#include "store/growth_stage.hpp"
+#include "store/planting.hpp"
+#include "ui/content/content_window.hpp"
+#include "ui/content/picture_logic.hpp"
+#include "ui/guidance/guidance_logic.hpp"
+
+namespace ui {
+
+using store::Json;
+
+技术界面::技术界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
+    app_.tk.call({"ttk::frame", tk::child_path(master, "ui")});
+    app_.tk.call({"pack", tk::child_path(master, "ui")});
+    close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_技术指导窗口(); });
+    添加部件();
+    显示种植参数();
+    当前建议();
+}
+
+void 技术界面::添加部件() {
+    tk::Interp& tk = app_.tk;
+    auto cmd = [&](tk::Callback fn) -> const tk::Command& {
+        commands_.push_back(tk.command(std::move(fn)));
+        return commands_.back();
+    };
+
+    mainmenubar = tk::child_path(master, "menubar");
+    tk.call({"menu", mainmenubar, "-tearoff", 0, "-activeborderwidth", 1, "-font",
+             std::vector<std::string>{"宋体", "18", "bold"}, "-relief", "sunken"});
+    tk.call({mainmenubar, "add", "command", "-label", "导出数据", "-command",
+             cmd([this](const tk::Args&) { 导出数据(); }).name()});
+    tk.call({mainmenubar, "add", "command", "-label", "帮助", "-command",
+             cmd([this](const tk::Args&) { helptext(); }).name()});
+    tk.call({master, "configure", "-menu", mainmenubar});
+
+    title_soft = tk::child_path(master, "title_soft");
+    tk.call({"ttk::label", title_soft, "-anchor", "n", "-text", "Velgrin" + app_.state.rotation_crop});
+    tk.call({"pack", title_soft, "-fill", "x"});
+    tk.bind(title_soft, "<Configure>",
+            cmd([this](const tk::Args& a) { label_resize(a.empty() ? 0 : std::stoi(a[0])); }), {"%w"});
+
+    生育期_frame = tk::child_path(master, "panel");
+    tk.call({"ttk::frame", 生育期_frame});
+    tk.call({"pack", 生育期_frame, "-fill", "x", "-pady", 10});
+    for (int c = 0; c < 6; ++c) tk.call({"grid", "columnconfigure", 生育期_frame, c, "-minsize", 6, "-weight", 1});
+
+    auto label = [&](const std::string& name, const std::string& text, int row, int column, bool justify) {
+        std::string w = tk::child_path(生育期_frame, name);
+        tk::Words words{"ttk::label", w, "-text", text};
+        if (justify) {
+            words.emplace_back("-justify");
+            words.emplace_back("center");
+        }
+        tk.call(words);
+        tk.call({"grid", w, "-row", row, "-column", column});
+        labels.push_back(w);
+    };
+    auto input = [&](const std::string& kind, const std::string& name, std::string& var, int row, int column,
+                     tk::Words grid_extra) {
+        std::string w = tk::child_path(生育期_frame, name);
+        var = tk.new_var_name(name + "V");
+        tk.set_var(var, "");
+        tk.call({kind, w, "-textvariable", var, "-justify", "center"});
+        tk::Words grid{"grid", w, "-row", row, "-column", column, "-sticky", "ew", "-ipady", 5};
+        grid.insert(grid.end(), grid_extra.begin(), grid_extra.end());
+        tk.call(grid);
+        return w;
+    };
+
+    label("crop_label", "轮种作物", 0, 0, true);
+    轮种作物 = input("ttk::entry", "crop", 轮种作物V, 0, 1, {});
+    label("place_label", "种植地点", 0, 2, true);
+    种植地点 = input("ttk::entry", "place", 种植地点V, 0, 3, {"-columnspan", 3, "-padx", 5});
+    label("variety_label", "花生品种", 1, 0, true);
+    花生品种 = input("ttk::combobox", "variety", 花生品种V, 2, 0, {});
+    tk.set_var(花生品种V, "Quillet3");
+    tk.call({花生品种, "configure", "-values", app_.state.peanut_variety_dict.names()});
+    tk.bind(花生品种, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { 花生品种_select(); }));
+    label("yield_label", "目标产量\n（公斤/亩）", 1, 1, true);
+    目标产量 = input("ttk::combobox", "yield", 目标产量V, 2, 1, {});
+    tk.call({目标产量, "configure", "-values", target_yield_values()});
+    tk.call({目标产量, "current", 3});
+    label("area_label", "种植规模\n（亩）", 1, 2, true);
+    种植规模 = input("ttk::entry", "area", 种植规模V, 2, 2, {});
+    tk.set_var(种植规模V, "50");
+    label("herbicide_label", "除草剂", 1, 3, true);
+    除草剂 = input("ttk::combobox", "herbicide", 除草剂V, 2, 3, {});
+    tk.bind(除草剂, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { 除草剂_select(); }));
+    label("date_label", "花生播种日期", 1, 4, false);
+    花生播种日期 = input("ttk::entry", "date", 花生播种日期V, 2, 4, {});
+    const Json& dates = app_.state.peanut_seeding_date;
+    if (dates.is_array() && !dates.empty()) tk.set_var(花生播种日期V, field_text(dates.size() > 1 ? dates[1] : dates[0]));
+    label("stage_label", "花生发育阶段", 1, 5, false);
+    花生发育阶段 = input("ttk::combobox", "stage", 花生发育阶段V, 2, 5, {"-padx", 5});
+    tk.call({花生发育阶段, "configure", "-values", app_.state.developing_stage});
+    tk.call({花生发育阶段, "current", 0});
+    tk.bind(花生发育阶段, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { show_peanut_period(); }));
+
+    show_frame = tk::child_path(master, "show_frame");
+    tk.call({"panedwindow", show_frame, "-showhandle", 1, "-sashrelief", "raised", "-sashpad", 0, "-handlesize", 10});
+    tk.call({"pack", show_frame, "-fill", "both", "-expand", 1});
+    button_text_frame = tk::child_path(show_frame, "button_text_frame");
+    tk.call({"ttk::frame", button_text_frame});
+    tk.call({show_frame, "add", button_text_frame});
+    function_frame = tk::child_path(button_text_frame, "function_frame");
+    tk.call({"ttk::frame", function_frame});
+    tk.call({"pack", function_frame, "-fill", "both", "-expand", 1});
+    for (int i = 0; i < 4; ++i) {
+        tk.call({"grid", "columnconfigure", function_frame, i, "-minsize", 6, "-weight", 1});
+        tk.call({"grid", "rowconfigure", function_frame, i, "-weight", 1});
+    }
+    int n = 0;
+    for (const auto& b : technique_buttons()) {
+        std::string w = tk::child_path(function_frame, "b" + std::to_string(n++));
+        std::string text = b.text;
+        tk.call({"ttk::button", w, "-text", text, "-command",
+                 cmd([this, w](const tk::Args&) { technique_button(app_.tk.call({w, "cget", "-text"})); }).name()});
+        tk.call({"grid", w, "-row", b.row, "-column", b.column, "-columnspan", b.columnspan});
+        buttons[text] = w;
+    }
+}
+
+void 技术界面::显示种植参数() {
+    app::AppState& s = app_.state;
+    int year = app_.clock.today().year;
+    Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
+    Json crop = record.contains("轮种作物") ? record["轮种作物"] : Json("");
+    fill_planting_defaults(record, year);
+    tk::Interp& tk = app_.tk;
+    tk.set_var(轮种作物V, field_text(crop));
+    tk.set_var(种植规模V, field_text(record["规模"]));
+    tk.set_var(种植地点V, field_text(record["地点"]));
+    tk.set_var(除草剂V, field_text(record["除草剂"]));
+    tk.set_var(花生播种日期V, field_text(record["播种日期"]));
+    tk.set_var(花生品种V, field_text(record["花生品种"]));
+    tk.set_var(目标产量V, field_text(record["目标产量"]));
+
+    HerbicideTable table = read_herbicide_table(s.program_folder / platform::to_path("除草剂_dict.txt"));
+    if (!table.problem.empty()) app_.dialogs.warning("提醒", table.problem);
+    std::vector<std::string> common = common_herbicides(table.table, s.rotation_crop);
+    tk.call({除草剂, "configure", "-values", common});
+    tk.set_var(除草剂V, common.empty() ? std::string() : common.front());
+    if (!common.empty()) add_herbicide_entries(s.skill_data_dict, common);
+    app_.save_data();
+}
+
+void 技术界面::label_resize(int width) {
+    tk::Interp& tk = app_.tk;
+    int t = static_cast<int>(32.0 * width / 1150.0);
+    int f = static_cast<int>(t * 0.66);
+    int b = static_cast<int>(t * 0.68);
+    tk.call({title_soft, "configure", "-font", std::vector<std::string>{"微软雅黑", std::to_string(t), "bold"}});
+    for (const auto& l : labels) {
+        tk.call({l, "configure", "-font", std::vector<std::string>{"宋体", std::to_string(f), "bold"}});
+    }
+    for (const auto& w : {轮种作物, 种植地点, 花生品种, 目标产量, 种植规模, 除草剂, 花生播种日期, 花生发育阶段}) {
+        tk.call({w, "configure", "-font", std::vector<std::string>{"宋体", std::to_string(f)}});
+    }
+    tk.call({"ttk::style", "configure", "TButton", "-font",
+             std::vector<std::string>{"微软雅黑", std::to_string(b), "bold"}});
+}
+
+void 技术界面::helptext() { app_.打开帮助(); }
+
+std::string 技术界面::get_skill(const std::string& crop, const std::string& name) const {
+    return store::text_at(app_.state.skill_data_dict, crop, "栽培技术", name);
+}
+
+std::string 技术界面::get_period(const std::string& stage) const {
+    return store::text_at(app_.state.skill_data_dict, store::kPeanutRecord, "生育期", stage);
+}
+
+void 技术界面::open_content(const std::string& name, const std::string& text, const std::string& type) {
+    std::string window = app_.技术内容显示窗口();
+    app_.content_uis.push_back(std::make_unique<按钮技术内容显示界面>(app_, name, text, type, window));
+    app_.tk.call({"wm", "protocol", window, "WM_DELETE_WINDOW", app_.content_uis.back()->close_command()});
+}
+
+void 技术界面::get_pic_path_list(const std::string& skill_name) {
+    const app::AppState& s = app_.state;
+    auto root = [](const std::filesystem::path& folder) {
+        return folder / platform::to_path("技术图片") / platform::to_path("花生");
+    };
+    refill_picture_list(app_.state.pic_path_list, list_picture_folder(root(platform::to_path(s.back_path)), skill_name),
+                        list_picture_folder(root(s.program_folder), skill_name));
+}
+
+void 技术界面::显示栽培措施(const std::string& name) { open_content(name, get_skill(store::kPeanutRecord, name), ""); }
+
+void 技术界面::显示生育期措施(const std::string& stage) {
+    open_content(stage, get_period(stage), "");
+    get_pic_path_list(stage);
+}
+
+void 技术界面::显示除草剂使用方法(const std::string& name) {
+    Json& peanut = store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord);
+    store::ensure_object(peanut, "除草剂");
+    open_content(name, store::text_at(app_.state.skill_data_dict, store::kPeanutRecord, "除草剂", name), "除草剂");
+}
+
+void 技术界面::显示品种信息(const std::string& name) {
+    const std::string* description = app_.state.peanut_variety_dict.find(name);
+    open_content(name, description ? *description : std::string(), "品种");
+}
+
+void 技术界面::technique_button(const std::string& text) {
+    if (text == "化学除草") return 化学除草();
+    if (text == "轮作模式") return 轮作模式();
+    if (text == "当前建议") return 当前建议();
+    显示栽培措施(text);
+    get_pic_path_list(text);
+}
+
+void 技术界面::化学除草() {
+    std::vector<std::string> herbicides = app_.tk.call_list({除草剂, "cget", "-values"});
+    Json& peanut = store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord);
+    store::ensure_object(peanut, "栽培技术")["化学除草"] = 化学除草文本(app_.state.rotation_crop, herbicides);
+    显示栽培措施("化学除草");
+    get_pic_path_list("化学除草");
+}
+
+void 技术界面::轮作模式() {
+    Json& peanut = store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord);
+    store::ensure_object(peanut, "栽培技术")["轮作模式"] = 轮作模式文本(app_.state.rotation_crop);
+    显示栽培措施("轮作模式");
+    get_pic_path_list("轮作模式");
+}
+
+void 技术界面::当前建议() {
+    std::string date = text(花生播种日期V);
+    if (date.empty()) {
+        date = current_advice_default_date(app_.clock.today().year);
+        app_.tk.set_var(花生播种日期V, date);
+    }
+    std::optional<std::string> stage = store::发育阶段管理(date, app_.clock.today());
+    if (!stage) {
+        app_.dialogs.warning("提醒", "播种日期“" + date +
+                                         "”无法识别为日期，无法推算花生的发育阶段。\n请按“2024年3月8日”的格式填写播种日期。");
+        return;
+    }
+    app_.tk.set_var(花生发育阶段V, *stage);
+    显示生育期措施(*stage);
+}
+
+void 技术界面::花生品种_select() {
+    std::string name = text(花生品种V);
+    显示品种信息(name);
+    get_pic_path_list(name);
+}
+
+void 技术界面::除草剂_select() {
+    std::string name = text(除草剂V);
+    get_pic_path_list("化学除草");
+    显示除草剂使用方法(name);
+}
+
+void 技术界面::show_peanut_period() { 显示生育期措施(text(花生发育阶段V)); }
+
+void 技术界面::导出数据() {
+    // The backup export comes with its own change.
+}
+
+void 技术界面::关闭_技术指导窗口() { app_.关闭_技术指导窗口(text(花生播种日期V)); }
+
+}  // namespace ui

@@ -1,0 +1,62 @@
+// The guidance window: planting panel, technique buttons, pickers and the current advice.
+#pragma once
+
+#include "app/app.hpp"
+#include "tk/tk.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class 技术界面 {
+public:
+    技术界面(app::App& app, std::string master);
+
+    void 显示种植参数();
+    void label_resize(int width);
+    void helptext();
+    void 关闭_技术指导窗口();
+
+    // The actions of the buttons and pickers.
+    std::string get_skill(const std::string& crop, const std::string& name) const;
+    std::string get_period(const std::string& stage) const;
+    void 显示栽培措施(const std::string& name);
+    void 显示生育期措施(const std::string& stage);
+    void 显示除草剂使用方法(const std::string& name);
+    void 显示品种信息(const std::string& name);
+    void get_pic_path_list(const std::string& skill_name);
+    void technique_button(const std::string& text);
+    void 化学除草();
+    void 轮作模式();
+    void 当前建议();
+    void 花生品种_select();
+    void 除草剂_select();
+    void show_peanut_period();
+    void 导出数据();
+
+    // Widget paths and text variables, for the handlers and for tests.
+    std::string master;
+    std::string mainmenubar;
+    std::string title_soft;
+    std::string 生育期_frame;
+    std::string show_frame, button_text_frame, function_frame;
+    std::string 轮种作物, 种植地点, 花生品种, 目标产量, 种植规模, 除草剂, 花生播种日期, 花生发育阶段;
+    std::string 轮种作物V, 种植地点V, 花生品种V, 目标产量V, 种植规模V, 除草剂V, 花生播种日期V, 花生发育阶段V;
+    std::vector<std::string> labels;          // the eight labels of the panel
+    std::map<std::string, std::string> buttons;  // button text → widget
+
+    const std::string& close_command() const { return close_cmd_.name(); }
+
+private:
+    void 添加部件();
+    std::string text(const std::string& var) const { return app_.tk.get_var(var); }
+    void open_content(const std::string& name, const std::string& text, const std::string& type);
+
+    app::App& app_;
+    std::vector<tk::Command> commands_;
+    tk::Command close_cmd_;
+};
+
+}  // namespace ui

@@ -1,0 +1,87 @@
+#include "platform/pictures.hpp"
+
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::filesystem::path kPictures = std::filesystem::path(TESMIR_TEST_DATA) / "pictures";
+
+}  // namespace
+
+TEST(Pictures, SizesAreUprightWithTheirOrientationApplied) {
+    ASSERT_TRUE(platform::pictures_available());
+    struct Case {
+        const char* file;
+        int width, height;
+    } cases[] = {{"wide.jpg", 800, 400}, {"tall.jpg", 400, 800}, {"square.jpg", 600, 600},
+                 {"small.png", 100, 50}, {"rotated.jpg", 200, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::PictureSource source;
+        auto size = source.size(kPictures / c.file);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.height);
+    }
+}
+
+TEST(Pictures, RendersExactlyTheAskedSizeAgainAndAgain) {
+    platform::PictureSource source;
+    const auto file = kPictures / "wide.jpg";
+    for (auto [w, h] : {std::pair{500, 250}, {300, 150}, {900, 450}, {1, 1}, {1600, 800}, {500, 250}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto pixels = source.render(file, w, h);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels->width, w);
+        EXPECT_EQ(pixels->height, h);
+        ASSERT_EQ(pixels->rgba.size(), static_cast<std::size_t>(w) * h * 4);
+        // The gradient runs from red at the top to blue at the bottom, fully opaque.
+        const auto* top = &pixels->rgba[0];
+        const auto* bottom = &pixels->rgba[(static_cast<std::size_t>(h) - 1) * w * 4];
+        EXPECT_EQ(top[3], 255);
+        if (h > 1) {
+            EXPECT_GT(top[0], top[2]);
+            EXPECT_GT(bottom[2], bottom[0]);
+        }
+    }
+}
+
+TEST(Pictures, PhonePhotosStandUpright) {
+    // Stored 300 × 200 with the EXIF orientation "rotate 90°": the gradient's blue top ends up on
+    // the right-hand side, its white bottom on the left.
+    platform::PictureSource source;
+    auto pixels = source.render(kPictures / "rotated.jpg", 20, 30);
+    ASSERT_TRUE(pixels);
+    const auto at = [&](int x, int y) { return &pixels->rgba[(static_cast<std::size_t>(y) * 20 + x) * 4]; };
+    EXPECT_GT(at(0, 15)[0], at(19, 15)[0] + 100);
+}
+
+TEST(Pictures, WhatIsNotAPictureGivesNothing) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.jpg");
+    const std::filesystem::path files[] = {kPictures / "truncated.jpg", kPictures / "text.jpg", kPictures / "empty.jpg",
+                                           kPictures / "huge.png",      dir / "folder.jpg",       dir / "missing.jpg"};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        platform::PictureSource source;
+        EXPECT_FALSE(source.size(file) && source.render(file, 50, 50));
+    }
+    platform::PictureSource source;
+    EXPECT_FALSE(source.render(kPictures / "wide.jpg", 0, 10));
+}
+
+TEST(Pictures, AChangedFileIsDecodedAgain) {
+    testing_support::TempDir dir;
+    const auto file = dir / "p.jpg";
+    std::filesystem::copy_file(kPictures / "wide.jpg", file);
+    platform::PictureSource source;
+    ASSERT_EQ(source.size(file)->width, 800);
+    std::filesystem::copy_file(kPictures / "tall.jpg", file, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    ASSERT_EQ(source.size(file)->width, 400);
+    EXPECT_TRUE(source.render(file, 150, 300));
+}
