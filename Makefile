@@ -2,7 +2,7 @@
 PACKAGES := cmake make g++ pkg-config python3 \
 	tcl8.6-dev tk8.6-dev nlohmann-json3-dev libicu-dev libvips-dev \
 	libgtest-dev libbenchmark-dev \
-	xvfb xauth x11-utils xdg-utils imagemagick fonts-noto-cjk
+	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk
 
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -26,6 +26,10 @@ App::App(AppState& state_, tk::Interp& tk_, platform::Dialogs& dialogs_, const p
 
 App::~App() {
     tk.set_background_error_handler(nullptr);
+    if (retire_timer_) tk.cancel(retire_timer_);
+    if (launch_timer_) tk.cancel(launch_timer_);
+    if (problems_timer_) tk.cancel(problems_timer_);
+    retired_.clear();
     content_uis.clear();
     guidance_ui.reset();
     start_ui.reset();
@@ -62,7 +66,8 @@ void App::open_quietly(const fs::path& file) {
 void App::watch_launches() {
     if (watching_launches_ || !shell.pending()) return;
     watching_launches_ = true;
-    tk.after(300, [this] {
+    launch_timer_ = tk.after(300, [this] {
+        launch_timer_ = nullptr;
         watching_launches_ = false;
         for (const auto& failure : shell.poll()) {
             auto quiet = std::find(quiet_launches_.begin(), quiet_launches_.end(), failure.file);
@@ -119,7 +124,10 @@ void App::report_startup_problems(std::vector<std::string> problems) {
         if (!message.empty()) message += "\n\n";
         message += p;
     }
-    tk.after(0, [this, message] { dialogs.warning("数据文件问题", message); });
+    problems_timer_ = tk.after(0, [this, message] {
+        problems_timer_ = nullptr;
+        dialogs.warning("数据文件问题", message);
+    });
 }
 
 void App::进入技术指导窗口() {

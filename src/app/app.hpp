@@ -81,8 +81,11 @@ public:
     template <class T>
     void retire(std::unique_ptr<T> object) {
         if (!object) return;
-        auto held = std::make_shared<std::unique_ptr<T>>(std::move(object));
-        tk.after(0, [held] { held->reset(); });
+        retired_.push_back(std::shared_ptr<T>(std::move(object)));
+        if (retired_.size() == 1) retire_timer_ = tk.after(0, [this] {
+            retire_timer_ = nullptr;
+            retired_.clear();
+        });
     }
 
     // Runs the event loop until the start window is closed.
@@ -95,6 +98,10 @@ private:
     bool watching_launches_ = false;
     std::vector<fs::path> quiet_launches_;
     tk::Command close_guidance_;
+    std::vector<std::shared_ptr<void>> retired_;
+    tk::Interp::TimerId retire_timer_ = nullptr;
+    tk::Interp::TimerId launch_timer_ = nullptr;
+    tk::Interp::TimerId problems_timer_ = nullptr;
 };
 
 }  // namespace app

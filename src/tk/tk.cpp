@@ -335,10 +335,19 @@ std::string Interp::new_var_name(std::string_view hint) {
     return "::tesmir::" + std::string(hint) + std::to_string(++next_id_);
 }
 
-void Interp::after(int ms, std::function<void()> fn) {
+Interp::TimerId Interp::after(int ms, std::function<void()> fn) {
     auto* data = new TimerData{std::move(fn), this};
     Tcl_TimerToken token = Tcl_CreateTimerHandler(ms, &TimerTrampoline::fire, data);
     timers_[data] = token;
+    return data;
+}
+
+void Interp::cancel(TimerId id) {
+    auto it = timers_.find(const_cast<void*>(id));
+    if (it == timers_.end()) return;
+    Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(it->second));
+    delete static_cast<TimerData*>(it->first);
+    timers_.erase(it);
 }
 
 void Interp::update() { call({"update"}); }

@@ -122,8 +122,10 @@ public:
     // A fresh global variable name for a widget's text variable.
     std::string new_var_name(std::string_view hint = "v");
 
-    // Runs `fn` once after `ms` milliseconds on the event loop.
-    void after(int ms, std::function<void()> fn);
+    // Runs `fn` once after `ms` milliseconds on the event loop; the result cancels it.
+    using TimerId = const void*;
+    TimerId after(int ms, std::function<void()> fn);
+    void cancel(TimerId id);
 
     // Processes pending events and idle work ("update").
     void update();

@@ -1,4 +1,5 @@
 #include "store/json_form.hpp"
+#include "ui/guidance/guidance_window.hpp"
 #include "ui/start/start_window.hpp"
 #include "ui_fixture.hpp"
 
@@ -204,18 +205,22 @@ TEST_F(StartWindow, PickingACropWithoutARecordCreatesItWithTheCropOnly) {
     EXPECT_EQ(tk->get_var(ui().crop2V), "水稻");
     pick_crop("玉米");
     EXPECT_EQ(read_text(store_file()), R"({"\u79cd\u690d\u53c2\u6570": {"\u8f6e\u79cd\u4f5c\u7269": "\u7389\u7c73"}})");
-    // "技术指导" now only sets the crop: the record exists, so no defaults are added.
+    // "技术指导" now only sets the crop: the record exists, so it gets no defaults of its own; the
+    // guidance window then appends the missing keys in its own order.
     press_guidance();
-    EXPECT_EQ(state.skill_data_dict["种植参数"], Json({{"轮种作物", "玉米"}}));
     EXPECT_EQ(state.rotation_crop, "玉米");
+    std::vector<std::string> keys;
+    for (const auto& item : state.skill_data_dict["种植参数"].items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"轮种作物", "规模", "地点", "除草剂", "播种日期", "花生品种", "目标产量"}));
 }
 
-TEST_F(StartWindow, GuidanceCreatesTheRecordWithItsDefaultsWithoutSaving) {
+TEST_F(StartWindow, GuidanceCreatesTheRecordWithItsDefaults) {
     clock.date = {2027, 2, 1};
+    write_text(program / "除草剂_dict.txt", "{}");
     start();
     tk->set_var(ui().crop2V, "高粱");  // typed, not picked: no advice is shown
     press_guidance();
-    EXPECT_TRUE(dialogs.calls.empty());
+    for (const auto& c : dialogs.calls) EXPECT_NE(c.title, "OK");
     EXPECT_EQ(state.rotation_crop, "高粱");
     const Json& record = state.skill_data_dict["种植参数"];
     EXPECT_EQ(store::to_json_text(record),
@@ -223,10 +228,10 @@ TEST_F(StartWindow, GuidanceCreatesTheRecordWithItsDefaultsWithoutSaving) {
                                        {"地点", "Ostmarrow"}, {"除草剂", ""}, {"播种日期", "2027年3月8日"},
                                        {"目标产量", 350}}));
     EXPECT_TRUE(record["规模"].is_number_integer());
-    EXPECT_FALSE(std::filesystem::exists(store_file()));
 
     // Pressed again with another crop: only the crop changes.
     state.skill_data_dict["种植参数"]["规模"] = 45;
+    call({app->guidance_ui->close_command()});
     tk->set_var(ui().crop2V, "玉米");
     press_guidance();
     EXPECT_EQ(state.skill_data_dict["种植参数"]["轮种作物"], "玉米");
@@ -234,9 +239,9 @@ TEST_F(StartWindow, GuidanceCreatesTheRecordWithItsDefaultsWithoutSaving) {
 }
 
 TEST_F(StartWindow, FailedSaveIsToldAndNothingIsLost) {
+    write_store({{"花生", {{"栽培技术", {{"选地整地", "深耕"}}}}}});
     start();
     std::filesystem::create_directory(store_file());  // a folder where the store should be
-    press_guidance();                                   // the full record, in memory only
     pick_crop("玉米");
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[0].kind, "error");
@@ -246,12 +251,11 @@ TEST_F(StartWindow, FailedSaveIsToldAndNothingIsLost) {
     EXPECT_EQ(dialogs.calls[1].title, "OK");  // the advice still follows
     EXPECT_EQ(state.skill_data_dict["种植参数"]["轮种作物"], "玉米");
 
+    // The next save writes the whole store kept in memory.
     std::filesystem::remove(store_file());
     pick_crop("小麦");
-    Json saved = stored();
-    EXPECT_EQ(saved["种植参数"]["轮种作物"], "小麦");
-    EXPECT_EQ(saved["种植参数"]["花生品种"], "Quillet3");
-    EXPECT_EQ(saved["种植参数"]["目标产量"], 350);
+    EXPECT_EQ(read_text(store_file()),
+              store::to_json_text(Json{{"花生", {{"栽培技术", {{"选地整地", "深耕"}}}}}, {"种植参数", {{"轮种作物", "小麦"}}}}));
 }
 
 TEST_F(StartWindow, CropNamesAreTextNeverScript) {
@@ -269,6 +273,9 @@ TEST_F(StartWindow, CropNamesAreTextNeverScript) {
         EXPECT_EQ(dialogs.calls[0].message, name + "可与花生轮作。");
         press_guidance();
         EXPECT_EQ(state.rotation_crop, name);
+        EXPECT_EQ(cget(app->guidance_ui->title_soft, "-text"), "Velgrin" + name);
+        call({app->guidance_ui->close_command()});
+        update();
     }
     EXPECT_FALSE(std::filesystem::exists(marker));
 }

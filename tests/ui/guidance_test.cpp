@@ -1,0 +1,423 @@
+#include "platform/files.hpp"
+#include "store/json_form.hpp"
+#include "ui/content/content_window.hpp"
+#include "ui/guidance/guidance_window.hpp"
+#include "ui/start/start_window.hpp"
+#include "ui_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+using store::Json;
+using testing_support::read_text;
+using testing_support::UiTest;
+using testing_support::write_text;
+
+namespace {
+
+const std::filesystem::path kPictures = std::filesystem::path(TESMIR_TEST_DATA) / "pictures";
+
+const char* const kTechniques[] = {"选地整地", "品种选择", "种子处理", "播种施肥", "中耕追肥",
+                                   "水分管理", "生长调控", "病害防治", "虫害防治", "及时收获"};
+
+class Guidance : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        clock.date = {2026, 12, 15};
+        Json techniques = Json::object();
+        for (const char* t : kTechniques) techniques[t] = std::string(t) + "的要点\n";
+        store = {{"花生",
+                  {{"栽培技术", techniques},
+                   {"生育期", {{"种子发芽岀苗期", "出苗期管理"}, {"播种岀苗期", "播种期管理"}, {"收获期", "收获期管理"}}},
+                   {"除草剂", {{"乙草胺", "播后苗前喷雾"}}}}},
+                 {"种植参数", {{"轮种作物", "玉米"}}}};
+        herbicides = {{"花生", {"乙草胺", "精喹禾灵", "二甲戊灵"}}, {"玉米", {"精喹禾灵", "乙草胺", "烟嘧磺隆"}}};
+        write_text(program / "品种_table_list.txt", R"([["c0","c1","c2","c3"], ["甲","","","示例一号"]])");
+    }
+
+    // Starts the program on the prepared files and presses "技术指导".
+    void open_guidance(const std::string& crop = "玉米") {
+        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
+        write_text(program / "除草剂_dict.txt", store::to_json_text(herbicides));
+        start();
+        tk->set_var(app->start_ui->crop2V, crop);
+        call({app->start_ui->button, "invoke"});
+        update();
+    }
+
+    ui::技术界面& g() { return *app->guidance_ui; }
+    ui::按钮技术内容显示界面& last_content() { return *app->content_uis.back(); }
+    std::string var(const std::string& name) { return tk->get_var(name); }
+    std::string content_text(ui::按钮技术内容显示界面& c) { return call({c.技术内容, "get", "1.0", "end-1c"}); }
+    Json stored() { return store::parse_json(read_text(store_file())).value; }
+    void pick(const std::string& box, const std::string& var_name, const std::string& value) {
+        tk->set_var(var_name, value);
+        call({"event", "generate", box, "<<ComboboxSelected>>"});
+        update();
+    }
+    void press(const std::string& button) {
+        call({g().buttons.at(button), "invoke"});
+        update();
+    }
+    void add_pictures(const std::filesystem::path& folder, const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
+        auto dir = folder / "技术图片" / "花生" / platform::to_path(name);
+        std::filesystem::create_directories(dir);
+        for (const auto& [source, target] : files) {
+            std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
+        }
+    }
+    // Lays the picture area out at a size, as the toolkit reports it.
+    void resize_pictures(ui::按钮技术内容显示界面& c, int w, int h) {
+        call({"event", "generate", c.pic_text, "<Configure>", "-width", w, "-height", h});
+    }
+    std::pair<int, int> image_size(ui::按钮技术内容显示界面& c) {
+        return {tk->call_int({"image", "width", c.image}), tk->call_int({"image", "height", c.image})};
+    }
+    void double_click(const std::string& w) {
+        for (int i = 0; i < 2; ++i) {
+            call({"event", "generate", w, "<ButtonPress-1>", "-x", 5, "-y", 5});
+            call({"event", "generate", w, "<ButtonRelease-1>", "-x", 5, "-y", 5});
+        }
+    }
+    bool picture_shown(ui::按钮技术内容显示界面& c) { return call({c.pic_text, "image", "names"}) == c.image; }
+
+    Json store, herbicides;
+};
+
+}  // namespace
+
+TEST_F(Guidance, OpensInPlaceOfTheStartWindowWithThePanelFromTheRecord) {
+    open_guidance();
+    const std::string w = app->guidance_window;
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
+    EXPECT_EQ(call({"wm", "title", w}), "Corvane");
+    int sw = tk->call_int({"winfo", "screenwidth", w}), sh = tk->call_int({"winfo", "screenheight", w});
+    EXPECT_EQ(call({"wm", "geometry", w}), app::App::centred_geometry(900, 455, sw, sh));
+    EXPECT_EQ(call({"wm", "maxsize", w}), std::to_string(sw) + " " + std::to_string(sh));
+    EXPECT_EQ(cget(g().title_soft, "-text"), "Velgrin玉米");
+    EXPECT_EQ(cget(g().mainmenubar, "-font"), "宋体 18 bold");
+    EXPECT_EQ(call({g().mainmenubar, "entrycget", 0, "-label"}), "导出数据");
+    EXPECT_EQ(call({g().mainmenubar, "entrycget", 1, "-label"}), "帮助");
+
+    // The record only held the crop: the defaults are added in order and saved.
+    const std::string expected = store::to_json_text(Json{{"轮种作物", "玉米"}, {"规模", 20}, {"地点", "Ostmarrow"},
+                                                          {"除草剂", ""}, {"播种日期", "2026年3月8日"},
+                                                          {"花生品种", "Quillet3"}, {"目标产量", 350}});
+    EXPECT_EQ(store::to_json_text(state.skill_data_dict["种植参数"]), expected);
+    EXPECT_EQ(store::to_json_text(stored()["种植参数"]), expected);
+
+    const std::pair<std::string, std::string> fields[] = {
+        {g().轮种作物V, "玉米"},     {g().种植规模V, "20"},   {g().种植地点V, "Ostmarrow"},
+        {g().花生播种日期V, "2026年3月8日"}, {g().花生品种V, "Quillet3"}, {g().目标产量V, "350"},
+        {g().除草剂V, "乙草胺"},   {g().花生发育阶段V, "收获期"}};
+    for (const auto& [v, value] : fields) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(var(v), value);
+    }
+    auto yields = tk->call_list({g().目标产量, "cget", "-values"});
+    ASSERT_EQ(yields.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(yields.end() - 3, yields.end()), (std::vector<std::string>{"850", "900", "1000"}));
+    EXPECT_EQ(tk->call_list({g().花生品种, "cget", "-values"}), std::vector<std::string>{"示例一号"});
+    EXPECT_EQ(tk->call_list({g().花生发育阶段, "cget", "-values"}), state.developing_stage);
+
+    // The grid of thirteen buttons.
+    EXPECT_EQ(g().buttons.size(), 13u);
+    auto grid = info("grid", g().buttons.at("当前建议"));
+    EXPECT_EQ(grid["-row"], "3");
+    EXPECT_EQ(grid["-columnspan"], "4");
+    EXPECT_EQ(info("grid", g().buttons.at("轮作模式"))["-column"], "3");
+
+    // Opening ran the current advice: one content window, for the computed stage.
+    ASSERT_EQ(app->content_uis.size(), 1u);
+    EXPECT_EQ(cget(last_content().crop_label, "-text"), "花生——收获期");
+    EXPECT_EQ(content_text(last_content()), "收获期管理");
+}
+
+TEST_F(Guidance, CommonHerbicidesFillTheBoxAndTheStore) {
+    store["种植参数"]["除草剂"] = "二甲戊灵";
+    open_guidance();
+    EXPECT_EQ(tk->call_list({g().除草剂, "cget", "-values"}), (std::vector<std::string>{"乙草胺", "精喹禾灵"}));
+    EXPECT_EQ(var(g().除草剂V), "乙草胺");
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["除草剂"], "二甲戊灵");
+    EXPECT_EQ(stored()["花生"]["除草剂"], (Json{{"乙草胺", "播后苗前喷雾"}, {"精喹禾灵", ""}}));
+}
+
+TEST_F(Guidance, AMissingHerbicideTableIsAnEmptyTableWithAWarning) {
+    write_text(program / "data_bank_dict.txt", store::to_json_text(store));
+    start();
+    call({app->start_ui->button, "invoke"});
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_EQ(dialogs.calls[0].kind, "warning");
+    EXPECT_NE(dialogs.calls[0].message.find((program / "除草剂_dict.txt").string()), std::string::npos);
+    EXPECT_TRUE(tk->call_list({g().除草剂, "cget", "-values"}).empty());
+    EXPECT_EQ(var(g().除草剂V), "");
+    EXPECT_TRUE(std::filesystem::exists(store_file()));  // saved as usual
+}
+
+TEST_F(Guidance, EveryRequestOpensItsContentWindow) {
+    open_guidance();
+    for (const char* t : kTechniques) {
+        SCOPED_TRACE(t);
+        add_pictures(program.path(), t, {{"wide.jpg", std::string(t) + ".jpg"}});
+        std::size_t before = app->content_uis.size();
+        press(t);
+        ASSERT_EQ(app->content_uis.size(), before + 1);
+        auto& c = last_content();
+        EXPECT_EQ(call({"wm", "title", c.master}), "智能管理助手");
+        EXPECT_EQ(cget(c.crop_label, "-text"), std::string("花生——") + t);
+        EXPECT_EQ(content_text(c), std::string(t) + "的要点\n");
+        ASSERT_EQ(state.pic_path_list.size(), 1u);
+        EXPECT_NE(state.pic_path_list[0].find(std::string("/技术图片/花生/") + t + "/" + t + ".jpg"), std::string::npos);
+    }
+
+    // Generated texts are stored before they are shown; the store file waits for the next save.
+    press("化学除草");
+    const std::string weeding = "选用花生玉米共用的除草剂：乙草胺，精喹禾灵，严格按照使用说明进行封闭或芽后除草。";
+    EXPECT_EQ(content_text(last_content()), weeding);
+    EXPECT_EQ(state.skill_data_dict["花生"]["栽培技术"]["化学除草"], weeding);
+    EXPECT_FALSE(stored()["花生"]["栽培技术"].contains("化学除草"));
+    press("轮作模式");
+    EXPECT_EQ(content_text(last_content()), "华南区域可以进行年度内轮作，春花生→秋玉米或春玉米→秋花生；\n其他产区可以进行年度间轮作。");
+    EXPECT_EQ(cget(last_content().crop_label, "-text"), "花生——轮作模式");
+
+    // The herbicide picker: pictures of chemical weeding, the usage text, the type in the title.
+    add_pictures(program.path(), "化学除草", {{"tall.jpg", "喷雾.jpg"}});
+    pick(g().除草剂, g().除草剂V, "乙草胺");
+    EXPECT_EQ(cget(last_content().crop_label, "-text"), "花生除草剂——乙草胺");
+    EXPECT_EQ(content_text(last_content()), "播后苗前喷雾");
+    ASSERT_EQ(state.pic_path_list.size(), 1u);
+    EXPECT_NE(state.pic_path_list[0].find("化学除草/喷雾.jpg"), std::string::npos);
+
+    // The variety picker shows the description.
+    pick(g().花生品种, g().花生品种V, "示例一号");
+    EXPECT_EQ(cget(last_content().crop_label, "-text"), "花生品种——示例一号");
+    EXPECT_EQ(content_text(last_content()).substr(0, std::string("c0：甲\n").size()), "c0：甲\n");
+
+    // The stage picker looks its own name up.
+    pick(g().花生发育阶段, g().花生发育阶段V, "播种岀苗期");
+    EXPECT_EQ(cget(last_content().crop_label, "-text"), "花生——播种岀苗期");
+    EXPECT_EQ(content_text(last_content()), "播种期管理");
+}
+
+TEST_F(Guidance, CurrentAdviceFollowsTheSowingDateAndToday) {
+    open_guidance();
+    struct Case {
+        store::Date today;
+        const char* sown;
+        const char* stage;
+        const char* text;
+    } cases[] = {
+        {{2024, 3, 16}, "2024年3月1日", "种子发芽岀苗期", "出苗期管理"},
+        {{2024, 3, 17}, "2024年3月1日", "幼苗期", ""},
+        {{2024, 7, 5}, "2024年3月1日", "收获期", "收获期管理"},
+        {{2024, 7, 8}, "2024-07-01", "种子发芽岀苗期", "出苗期管理"},
+        {{2024, 7, 9}, "2024-07-01", "幼苗期", ""},
+        {{2024, 10, 22}, "2024-07-01", "收获期", "收获期管理"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sown) + " " + std::to_string(c.today.month) + "/" + std::to_string(c.today.day));
+        clock.date = c.today;
+        tk->set_var(g().花生播种日期V, c.sown);
+        press("当前建议");
+        EXPECT_EQ(var(g().花生发育阶段V), c.stage);
+        EXPECT_EQ(cget(last_content().crop_label, "-text"), std::string("花生——") + c.stage);
+        EXPECT_EQ(content_text(last_content()), c.text);
+    }
+
+    // An empty entry takes 8 March of this year.
+    clock.date = {2026, 3, 20};
+    tk->set_var(g().花生播种日期V, "");
+    press("当前建议");
+    EXPECT_EQ(var(g().花生播种日期V), "2026年03月08日");
+    EXPECT_EQ(var(g().花生发育阶段V), "种子发芽岀苗期");
+
+    // A text that is no date is told to the user; no window opens and the window stays usable.
+    std::size_t windows = app->content_uis.size();
+    dialogs.calls.clear();
+    tk->set_var(g().花生播种日期V, "三月八日");
+    press("当前建议");
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_NE(dialogs.calls[0].message.find("三月八日"), std::string::npos);
+    EXPECT_EQ(app->content_uis.size(), windows);
+    press("选地整地");
+    EXPECT_EQ(app->content_uis.size(), windows + 1);
+}
+
+TEST_F(Guidance, OpeningWithAnUnreadableSowingDateStillFillsAndSaves) {
+    store["种植参数"]["播种日期"] = "去年春天";
+    open_guidance();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_NE(dialogs.calls[0].message.find("去年春天"), std::string::npos);
+    EXPECT_TRUE(app->content_uis.empty());
+    EXPECT_EQ(var(g().种植规模V), "20");
+    EXPECT_EQ(stored()["种植参数"]["规模"], 20);
+}
+
+TEST_F(Guidance, PicturesAreScaledIntoTheAreaAndBrowsed) {
+    add_pictures(program.path(), "选地整地", {{"wide.jpg", "a.b.jpg"}, {"tall.jpg", "tall.jpg"}, {"square.jpg", "sq.jpg"}});
+    open_guidance();
+    press("选地整地");
+    auto& c = last_content();
+    ASSERT_EQ(state.pic_path_list.size(), 3u);
+
+    // Sizes follow the area: landscape takes the width, portrait the height.
+    std::map<std::string, std::pair<int, int>> expected = {
+        {"a(3-", {500, 250}}, {"tall(3-", {150, 300}}, {"sq(3-", {500, 500}}};
+    resize_pictures(c, 500, 300);
+    for (int step = 0; step < 3; ++step) {
+        std::string label = cget(c.pic_label, "-text");
+        SCOPED_TRACE(label);
+        EXPECT_EQ(label.substr(label.size() - 2), std::to_string(c.pic_index + 1) + ")");
+        EXPECT_EQ(image_size(c), expected.at(label.substr(0, label.find('(') + 3)));
+        EXPECT_TRUE(picture_shown(c));
+        call({c.next_button, "invoke"});
+    }
+    // Three "下一张" came back to the first; "上一张" on the first stays there.
+    EXPECT_EQ(c.pic_index, 0);
+    call({c.last_button, "invoke"});
+    EXPECT_EQ(c.pic_index, 0);
+    EXPECT_EQ(cget(c.pic_label, "-text").substr(0, 2), state.pic_path_list[0].find("a.b.jpg") != std::string::npos
+                                                           ? "a("
+                                                           : cget(c.pic_label, "-text").substr(0, 2));
+
+    // A sash drag: the same picture again at each new width.
+    for (int w = 300; w <= 900; w += 100) {
+        resize_pictures(c, w, 300);
+        auto [iw, ih] = image_size(c);
+        EXPECT_TRUE(iw == w || ih == 300) << w;
+    }
+}
+
+TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
+    std::filesystem::create_directories(program / "技术图片");
+    std::filesystem::copy_file(kPictures / "wide.jpg", program / "技术图片" / "花生.JPG");
+    open_guidance();
+    press("品种选择");  // no picture folder
+    auto& c = last_content();
+    EXPECT_TRUE(state.pic_path_list.empty());
+    resize_pictures(c, 400, 300);
+    EXPECT_TRUE(picture_shown(c));
+    EXPECT_EQ(cget(c.pic_label, "-text"), "花生(0-1)");
+    EXPECT_EQ(image_size(c), (std::pair<int, int>{400, 200}));
+    // Double-clicking the default picture opens nothing.
+    double_click(c.pic_text);
+    EXPECT_TRUE(opener.opened.empty());
+
+    add_pictures(program.path(), "种子处理",
+                 {{"truncated.jpg", "坏.jpg"}, {"text.jpg", "文字.jpg"}, {"empty.jpg", "空.jpg"}, {"huge.png", "大.png"}});
+    std::filesystem::create_directories(program / "技术图片" / "花生" / "种子处理" / "文件夹.jpg");
+    press("种子处理");
+    auto& d = last_content();
+    ASSERT_EQ(state.pic_path_list.size(), 5u);
+    resize_pictures(d, 400, 300);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(state.pic_path_list[static_cast<std::size_t>(d.pic_index)]);
+        EXPECT_FALSE(picture_shown(d));
+        EXPECT_EQ(cget(d.pic_label, "-text"), "图片名称");
+        double_click(d.pic_text);
+        EXPECT_TRUE(opener.opened.empty());
+        call({d.next_button, "invoke"});
+    }
+    // A picture too thin to keep a pixel after scaling also empties the area.
+    resize_pictures(c, 1, 300);
+    EXPECT_FALSE(picture_shown(c));
+}
+
+TEST_F(Guidance, PictureListTakesBothFoldersDataFolderFirstEachPathOnce) {
+    add_pictures(data_folder(), "选地整地", {{"wide.jpg", "同名.jpg"}, {"tall.jpg", "数据.jpg"}});
+    add_pictures(program.path(), "选地整地", {{"square.jpg", "同名.jpg"}});
+    open_guidance();
+    press("选地整地");
+    ASSERT_EQ(state.pic_path_list.size(), 3u);
+    EXPECT_EQ(state.pic_path_list[0].rfind(data_folder().string(), 0), 0u);
+    EXPECT_EQ(state.pic_path_list[1].rfind(data_folder().string(), 0), 0u);
+    EXPECT_EQ(state.pic_path_list[2], (program / "技术图片" / "花生" / "选地整地" / "同名.jpg").string());
+
+    // Double-click hands the current picture to its application.
+    auto& c = last_content();
+    resize_pictures(c, 300, 200);
+    double_click(c.pic_text);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0].string(), state.pic_path_list[0]);
+}
+
+TEST_F(Guidance, EachContentWindowKeepsItsOwnPicture) {
+    add_pictures(program.path(), "选地整地", {{"wide.jpg", "w.jpg"}});
+    add_pictures(program.path(), "种子处理", {{"tall.jpg", "t.jpg"}});
+    open_guidance();
+    press("选地整地");
+    auto& first = last_content();
+    resize_pictures(first, 400, 300);
+    press("种子处理");
+    auto& second = last_content();
+    resize_pictures(second, 400, 300);
+    EXPECT_NE(first.image, second.image);
+    EXPECT_TRUE(picture_shown(first));
+    EXPECT_EQ(image_size(first), (std::pair<int, int>{400, 200}));
+    EXPECT_EQ(image_size(second), (std::pair<int, int>{150, 300}));
+    // The first window browses the list of the latest request.
+    call({first.next_button, "invoke"});
+    EXPECT_NE(cget(first.pic_label, "-text").find("t(1-1)"), std::string::npos);
+}
+
+TEST_F(Guidance, ClosingWindows) {
+    write_text(data_folder() / "peanut_seeding_date.txt", "[\"甲\", \"2025年4月1日\"]");
+    open_guidance();
+    press("选地整地");
+    ASSERT_EQ(app->content_uis.size(), 2u);
+
+    // A content window only goes to the task bar (which takes a window manager to show: the test
+    // display has none), keeping its text; the guidance window comes back.
+    auto& c = last_content();
+    call({c.close_command()});
+    update();
+    EXPECT_EQ(call({"winfo", "exists", c.master}), "1");
+    EXPECT_EQ(content_text(c), "选地整地的要点\n");
+    EXPECT_EQ(call({"wm", "state", app->guidance_window}), "normal");
+
+    // Closing the guidance window: seeding-date file written back, typed date kept, all windows
+    // gone and a fresh start window.
+    tk->set_var(g().花生播种日期V, "2026年4月20日");
+    const std::string old_start = app->start_window, old_content = c.master;
+    call({g().close_command()});
+    update();
+    EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt"), R"(["\u7532", "2025\u5e744\u67081\u65e5"])");
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["播种日期"], "2026年4月20日");
+    EXPECT_EQ(stored()["种植参数"]["播种日期"], "2026年4月20日");
+    EXPECT_EQ(call({"winfo", "exists", old_start}), "0");
+    EXPECT_EQ(call({"winfo", "exists", old_content}), "0");
+    EXPECT_TRUE(app->content_uis.empty());
+    EXPECT_TRUE(app->guidance_window.empty());
+    EXPECT_NE(app->start_window, old_start);
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+    EXPECT_EQ(tk->get_var(app->start_ui->crop2V), "玉米");
+
+    // And the way in works again.
+    call({app->start_ui->button, "invoke"});
+    update();
+    EXPECT_FALSE(app->guidance_window.empty());
+    EXPECT_EQ(var(g().花生播种日期V), "2026年4月20日");
+}
+
+TEST_F(Guidance, ClosingWithoutTypingLeavesTheRecordAlone) {
+    open_guidance();
+    std::string before = read_text(store_file());
+    call({g().close_command()});
+    update();
+    EXPECT_EQ(read_text(store_file()), before);
+    EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt"), R"(["", ""])");
+}
+
+TEST_F(Guidance, FontsFollowTheTitleWidth) {
+    open_guidance();
+    const std::tuple<int, int, int, int> cases[] = {{900, 25, 16, 17}, {1150, 32, 21, 21}};
+    for (auto [width, t, f, b] : cases) {
+        SCOPED_TRACE(width);
+        call({"event", "generate", g().title_soft, "<Configure>", "-width", width, "-height", 40});
+        EXPECT_EQ(cget(g().title_soft, "-font"), "微软雅黑 " + std::to_string(t) + " bold");
+        EXPECT_EQ(cget(g().labels[0], "-font"), "宋体 " + std::to_string(f) + " bold");
+        EXPECT_EQ(cget(g().花生发育阶段, "-font"), "宋体 " + std::to_string(f));
+        EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 " + std::to_string(b) + " bold");
+    }
+}
