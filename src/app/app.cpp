@@ -4,6 +4,8 @@
 #include "store/growth_stage.hpp"
 #include "store/planting.hpp"
 #include "ui/content/content_window.hpp"
+#include "ui/editor/editor_window.hpp"
+#include "ui/settings/settings_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/start/start_window.hpp"
 
@@ -31,6 +33,8 @@ App::~App() {
     if (problems_timer_) tk.cancel(problems_timer_);
     retired_.clear();
     content_uis.clear();
+    editor_ui.reset();
+    settings_ui.reset();
     guidance_ui.reset();
     start_ui.reset();
 }
@@ -202,7 +206,70 @@ void App::关闭启动窗口() {
     if (tk.has_main_window()) tk.call({"destroy", "."});
 }
 
-std::string App::dialog_parent() const { return start_window; }
+void App::技术编辑() {
+    tk.call({"wm", "withdraw", start_window});
+    技术内容编辑窗口();
+    editor_ui = std::make_unique<ui::技术内容编辑界面>(*this, skill_edit_window);
+}
+
+void App::技术内容编辑窗口() {
+    skill_edit_window = tk::child_path(start_window, "editor" + std::to_string(++window_count_));
+    tk.call({"toplevel", skill_edit_window});
+    tk.call({"wm", "title", skill_edit_window, "Corvane"});
+    close_editor_ = tk.command([this](const tk::Args&) { 关闭_技术编辑(); });
+    tk.call({"wm", "protocol", skill_edit_window, "WM_DELETE_WINDOW", close_editor_.name()});
+    std::vector<std::string> maxsize = tk.call_list({"wm", "maxsize", skill_edit_window});
+    int w = maxsize.size() == 2 ? std::stoi(maxsize[0]) : 0;
+    int h = maxsize.size() == 2 ? std::stoi(maxsize[1]) : 0;
+    tk.call({"wm", "geometry", skill_edit_window,
+             centred_geometry(static_cast<int>(w * 0.6), static_cast<int>(h * 0.6), w, h)});
+    apply_icon(skill_edit_window);
+}
+
+void App::关闭_技术编辑() {
+    // A failed save is told by save_data; the editor closes all the same, the store staying in memory.
+    save_data();
+    std::string window = skill_edit_window;
+    skill_edit_window.clear();
+    if (!window.empty()) tk.call({"destroy", window});
+    retire(std::move(editor_ui));
+    if (!start_window.empty()) tk.call({"wm", "deiconify", start_window});
+}
+
+void App::设置() {
+    tk.call({"wm", "withdraw", start_window});
+    设置窗口();
+    settings_ui = std::make_unique<ui::设置界面>(*this, configure_window);
+}
+
+void App::设置窗口() {
+    configure_window = tk::child_path(start_window, "settings" + std::to_string(++window_count_));
+    tk.call({"toplevel", configure_window});
+    tk.call({"wm", "title", configure_window, "数据路径设置"});
+    close_settings_ = tk.command([this](const tk::Args&) { 关闭_设置(); });
+    tk.call({"wm", "protocol", configure_window, "WM_DELETE_WINDOW", close_settings_.name()});
+    tk.call({"wm", "geometry", configure_window, centred_geometry(860, 100, state.screenwidth, state.screenheight)});
+    apply_icon(configure_window);
+}
+
+void App::关闭_设置() {
+    if (auto err = platform::write_file_atomic(state.back_file_path, state.back_path)) {
+        dialogs.error("保存失败", "无法保存数据文件夹设置：\n" + to_utf8(state.back_file_path) + "\n\n原因：" + *err +
+                                      "\n\n本次运行仍使用所选的文件夹，下次启动将使用原来的数据文件夹。");
+    }
+    std::string window = configure_window;
+    configure_window.clear();
+    if (!window.empty()) tk.call({"destroy", window});
+    retire(std::move(settings_ui));
+    if (!start_window.empty()) tk.call({"wm", "deiconify", start_window});
+}
+
+std::string App::dialog_parent() const {
+    for (const std::string* w : {&skill_edit_window, &configure_window, &guidance_window, &start_window}) {
+        if (!w->empty()) return *w;
+    }
+    return {};
+}
 
 void App::run() {
     tk.main_loop();

@@ -16,6 +16,8 @@ namespace ui {
 class 启动界面;
 class 技术界面;
 class 按钮技术内容显示界面;
+class 技术内容编辑界面;
+class 设置界面;
 }
 
 namespace app {
@@ -61,6 +63,14 @@ public:
     // A new content window (a toplevel of the start window); returns its path.
     std::string 技术内容显示窗口();
 
+    // The technique editor and the settings window, each in place of the hidden start window.
+    void 技术编辑();
+    void 技术内容编辑窗口();
+    void 关闭_技术编辑();
+    void 设置();
+    void 设置窗口();
+    void 关闭_设置();
+
     // The window that message boxes belong to.
     std::string dialog_parent() const;
 
@@ -76,6 +86,10 @@ public:
     std::unique_ptr<ui::技术界面> guidance_ui;
     std::string skill_show_window;
     std::vector<std::unique_ptr<ui::按钮技术内容显示界面>> content_uis;
+    std::string skill_edit_window;
+    std::unique_ptr<ui::技术内容编辑界面> editor_ui;
+    std::string configure_window;
+    std::unique_ptr<ui::设置界面> settings_ui;
 
     // Lets an object go once the event being handled is done (its own handler may be running).
     template <class T>
@@ -98,6 +112,8 @@ private:
     bool watching_launches_ = false;
     std::vector<fs::path> quiet_launches_;
     tk::Command close_guidance_;
+    tk::Command close_editor_;
+    tk::Command close_settings_;
     std::vector<std::shared_ptr<void>> retired_;
     tk::Interp::TimerId retire_timer_ = nullptr;
     tk::Interp::TimerId launch_timer_ = nullptr;

@@ -39,7 +39,11 @@ bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message,
 }
 
 std::string TkDialogs::choose_directory(const std::string& initial_folder) {
-    tk::Words words{"tk_chooseDirectory", "-initialdir", initial_folder, "-mustexist", "1"};
+    tk::Words words{"tk_chooseDirectory"};
+    if (!initial_folder.empty()) {
+        words.emplace_back("-initialdir");
+        words.emplace_back(initial_folder);
+    }
     std::string parent = parent_ ? parent_() : std::string();
     if (!parent.empty()) {
         words.emplace_back("-parent");

@@ -30,5 +30,7 @@ TEST(TkDialogs, CallTheToolkitByNameWithEachValueAsOneWord) {
 
     dialogs.choose_directory("/home/a b/[c]");
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[2], (tk::Args{"-initialdir", "/home/a b/[c]", "-mustexist", "1", "-parent", ".parent"}));
+    EXPECT_EQ(calls[2], (tk::Args{"-initialdir", "/home/a b/[c]", "-parent", ".parent"}));
+    dialogs.choose_directory("");
+    EXPECT_EQ(calls.back(), (tk::Args{"-parent", ".parent"}));
 }

@@ -5,6 +5,7 @@
 #include "store/planting.hpp"
 #include "ui/content/content_window.hpp"
 #include "ui/content/picture_logic.hpp"
+#include "ui/guidance/backup.hpp"
 #include "ui/guidance/guidance_logic.hpp"
 
 namespace ui {
@@ -260,7 +261,14 @@ void 技术界面::除草剂_select() {
 void 技术界面::show_peanut_period() { 显示生育期措施(text(花生发育阶段V)); }
 
 void 技术界面::导出数据() {
-    // The backup export comes with its own change.
+    std::string chosen = app_.dialogs.choose_directory("");
+    if (chosen.empty()) return;
+    BackupResult result = export_backup(chosen, app_.state.app_abbr, app_.state.skill_data_dict);
+    if (!result.ok) {
+        app_.dialogs.error("备份失败", result.error);
+        return;
+    }
+    app_.dialogs.info("提醒", backup_message(result.backup_folder));
 }
 
 void 技术界面::关闭_技术指导窗口() { app_.关闭_技术指导窗口(text(花生播种日期V)); }

@@ -167,13 +167,9 @@ void 启动界面::关于() {
     app_.dialogs.info("信息显示", about_message(app_.state.app_name, app_.state.app_abbr));
 }
 
-void 启动界面::设置() {
-    // The settings window comes with its own change.
-}
+void 启动界面::设置() { app_.设置(); }
 
-void 启动界面::技术编辑() {
-    // The technique editor comes with its own change.
-}
+void 启动界面::技术编辑() { app_.技术编辑(); }
 
 void 启动界面::frame_resize(int width) {
     int size = start_font_size(width);

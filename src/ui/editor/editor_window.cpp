@@ -1,0 +1,261 @@
+#include "ui/editor/editor_window.hpp"
+
+#include "store/planting.hpp"
+
+namespace ui {
+
+using store::Json;
+
+const std::vector<std::string>& editor_fixed_types() {
+    static const std::vector<std::string> types = {"栽培技术", "生育期", "除草剂"};
+    return types;
+}
+
+技术内容编辑界面::技术内容编辑界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
+    app_.tk.call({"ttk::frame", tk::child_path(master, "ui")});
+    app_.tk.call({"pack", tk::child_path(master, "ui")});
+    close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_技术编辑(); });
+    // The editor needs the record's types: a store without a peanut record gets the standard ones.
+    Json& store = app_.state.skill_data_dict;
+    if (!store.is_object()) store = Json::object();
+    auto record = store.find(store::kPeanutRecord);
+    if (record == store.end() || !record->is_object()) {
+        Json fresh = Json::object();
+        for (const auto& t : store::standard_peanut_types()) fresh[t] = Json::object();
+        store[store::kPeanutRecord] = std::move(fresh);
+    }
+    添加部件();
+    first_selection();
+}
+
+void 技术内容编辑界面::添加部件() {
+    tk::Interp& tk = app_.tk;
+    auto cmd = [&](tk::Callback fn) -> const tk::Command& {
+        commands_.push_back(tk.command(std::move(fn)));
+        return commands_.back();
+    };
+
+    mainmenubar = tk::child_path(master, "menubar");
+    tk.call({"menu", mainmenubar, "-tearoff", 0});
+    tk.call({mainmenubar, "add", "command", "-label", "保存", "-command",
+             cmd([this](const tk::Args&) { save_data(); }).name()});
+    tk.call({master, "configure", "-menu", mainmenubar});
+
+    frameTask = tk::child_path(master, "frameTask");
+    tk.call({"ttk::frame", frameTask});
+    tk.call({"pack", frameTask, "-fill", "x", "-expand", 1});
+    tk.bind(frameTask, "<Configure>", cmd([this](const tk::Args& a) { frame_resize(a.empty() ? 0 : std::stoi(a[0])); }),
+            {"%w"});
+    for (int c : {0, 2}) tk.call({"grid", "columnconfigure", frameTask, c, "-weight", 1});
+    for (int c : {1, 3}) tk.call({"grid", "columnconfigure", frameTask, c, "-weight", 0});
+    for (int r : {0, 1}) tk.call({"grid", "rowconfigure", frameTask, r, "-weight", 1});
+
+    auto place = [&](const std::string& w, int row, int column, bool pad) {
+        tk::Words grid{"grid", w, "-row", row, "-column", column};
+        if (pad) grid.insert(grid.end(), {"-ipadx", 2, "-ipady", 2});
+        tk.call(grid);
+    };
+    auto button = [&](const std::string& name, const std::string& text, tk::Callback fn, int row, int column) {
+        std::string w = tk::child_path(frameTask, name);
+        tk.call({"ttk::button", w, "-text", text, "-command", cmd(std::move(fn)).name()});
+        place(w, row, column, true);
+        return w;
+    };
+
+    技术类型_label = tk::child_path(frameTask, "type_label");
+    tk.call({"ttk::label", 技术类型_label, "-text", "技术类型"});
+    place(技术类型_label, 0, 0, false);
+    技术类型 = tk::child_path(frameTask, "type");
+    技术类型V = tk.new_var_name("技术类型V");
+    tk.set_var(技术类型V, "");
+    tk.call({"ttk::combobox", 技术类型, "-textvariable", 技术类型V, "-justify", "center", "-values",
+             editor_fixed_types()});
+    place(技术类型, 1, 0, true);
+    tk.bind(技术类型, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { skill_type_change(); }));
+    add_type_button = button("add_type", "+", [this](const tk::Args&) { add_skill_type(); }, 0, 1);
+    del_type_button = button("del_type", "-", [this](const tk::Args&) { del_skill_type(); }, 1, 1);
+
+    技术名称_label = tk::child_path(frameTask, "name_label");
+    tk.call({"ttk::label", 技术名称_label, "-text", ""});
+    place(技术名称_label, 0, 2, false);
+    技术名称 = tk::child_path(frameTask, "name");
+    技术名称V = tk.new_var_name("技术名称V");
+    tk.set_var(技术名称V, "");
+    tk.call({"ttk::combobox", 技术名称, "-textvariable", 技术名称V, "-justify", "center"});
+    place(技术名称, 1, 2, true);
+    tk.bind(技术名称, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { skill_name_change(); }));
+    tk.bind(技术名称, "<Key-Return>", cmd([this](const tk::Args&) { save_技术名称(); }));
+    add_name_button = button("add_name", "+", [this](const tk::Args&) { add_skill(); }, 0, 3);
+    del_name_button = button("del_name", "-", [this](const tk::Args&) { del_skill(); }, 1, 3);
+
+    std::string text_frame = tk::child_path(master, "text");
+    tk.call({"frame", text_frame});
+    技术内容 = tk::child_path(text_frame, "text");
+    std::string bar = tk::child_path(text_frame, "scroll");
+    tk.call({"text", 技术内容, "-font", std::vector<std::string>{"宋体", "16"}, "-background", "wheat", "-undo", 1});
+    tk.call({"scrollbar", bar, "-orient", "vertical", "-command", std::vector<std::string>{技术内容, "yview"}});
+    tk.call({技术内容, "configure", "-yscrollcommand", std::vector<std::string>{bar, "set"}});
+    tk.call({"pack", bar, "-side", "right", "-fill", "y"});
+    tk.call({"pack", 技术内容, "-side", "left", "-fill", "both", "-expand", 1});
+    tk.call({"pack", text_frame, "-fill", "both", "-expand", 1});
+    tk.bind(技术内容, "<KeyRelease>", cmd([this](const tk::Args&) { save_skill_crop(); }));
+    tk.bind(技术内容, "<FocusOut>", cmd([this](const tk::Args&) { save_data(); }));
+}
+
+Json& 技术内容编辑界面::peanut() { return store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord); }
+
+std::vector<std::string> 技术内容编辑界面::names_of(const std::string& type) {
+    std::vector<std::string> names;
+    Json& record = peanut();
+    auto t = record.find(type);
+    if (t == record.end() || !t->is_object()) return names;
+    for (auto it = t->begin(); it != t->end(); ++it) names.push_back(it.key());
+    return names;
+}
+
+void 技术内容编辑界面::set_names(const std::vector<std::string>& names) {
+    app_.tk.call({技术名称, "configure", "-values", names});
+}
+
+void 技术内容编辑界面::first_selection() {
+    std::vector<std::string> types;
+    for (auto it = peanut().begin(); it != peanut().end(); ++it) types.push_back(it.key());
+    std::string type;
+    if (!types.empty()) {
+        app_.tk.set_var(技术类型V, editor_fixed_types().front());
+        type = types.front();
+    }
+    std::vector<std::string> names = names_of(type);
+    std::string name = names.empty() ? std::string() : names.front();
+    app_.tk.call({技术名称_label, "configure", "-text", type});
+    set_names(names);
+    if (!names.empty()) app_.tk.set_var(技术名称V, name);
+    show_skill_text(type, name);
+}
+
+void 技术内容编辑界面::show_skill_text(const std::string& type, const std::string& name) {
+    app_.tk.call({技术内容, "delete", "1.0", "end"});
+    const Json& store = app_.state.skill_data_dict;
+    auto record = store.find(store::kPeanutRecord);
+    if (record == store.end() || !record->is_object()) return;
+    auto t = record->find(type);
+    if (t == record->end() || !t->is_object()) return;
+    auto n = t->find(name);
+    if (n == t->end()) return;
+    app_.tk.call({技术内容, "insert", "1.0", n->is_string() ? n->get<std::string>() : store::to_json_text(*n)});
+}
+
+void 技术内容编辑界面::save_data() { app_.save_data(); }
+
+void 技术内容编辑界面::skill_type_change() {
+    std::string type = type_text();
+    app_.tk.call({技术名称_label, "configure", "-text", type});
+    if (!peanut().contains(type)) peanut()[type] = Json::object();
+    if (std::string_view("生育期").find(type) != std::string_view::npos) {
+        set_names(app_.state.developing_stage);
+        app_.tk.set_var(技术名称V, app_.state.developing_stage.empty() ? "" : app_.state.developing_stage.front());
+    } else {
+        std::vector<std::string> names = names_of(type);
+        set_names(names);
+        app_.tk.set_var(技术名称V, names.empty() ? std::string() : names.front());
+    }
+    show_skill_text(type, name_text());
+}
+
+void 技术内容编辑界面::skill_name_change() { show_skill_text(type_text(), name_text()); }
+
+void 技术内容编辑界面::save_技术名称() {
+    std::string name = name_text(), type = type_text();
+    Json& t = store::ensure_object(peanut(), type);
+    if (!t.contains(name)) t[name] = "";
+    set_names(names_of(type));
+    show_skill_text(type, name);
+    app_.save_data();
+}
+
+void 技术内容编辑界面::add_skill_type() {
+    std::string type = type_text();
+    Json& store = app_.state.skill_data_dict;
+    if (!store.is_object()) store = Json::object();
+    if (!store.contains(store::kPeanutRecord) || !store[store::kPeanutRecord].is_object()) {
+        Json fresh = Json::object();
+        for (const auto& t : store::standard_peanut_types()) fresh[t] = Json::object();
+        store[store::kPeanutRecord] = std::move(fresh);
+    }
+    store::ensure_object(peanut(), type);
+    std::vector<std::string> types;
+    for (auto it = peanut().begin(); it != peanut().end(); ++it) types.push_back(it.key());
+    app_.tk.call({技术类型, "configure", "-values", types});
+    app_.tk.set_var(技术名称V, "");
+    set_names(names_of(type));
+    app_.save_data();
+    app_.tk.call({技术内容, "delete", "1.0", "end"});
+}
+
+void 技术内容编辑界面::del_skill_type() {
+    std::string type = type_text();
+    Json& record = peanut();
+    auto t = record.find(type);
+    if (t == record.end()) return;
+    std::size_t texts = t->is_object() ? t->size() : 0;
+    if (!app_.dialogs.ask_yes_no("提醒", "是否删除技术类型“" + type + "”？",
+                                 "该类型下的 " + std::to_string(texts) + " 条技术内容将一并删除。")) {
+        return;
+    }
+    record.erase(type);
+    app_.save_data();
+    // Keep the type list in step with the record where it shows the record's types.
+    std::vector<std::string> listed = app_.tk.call_list({技术类型, "cget", "-values"});
+    listed.erase(std::remove(listed.begin(), listed.end(), type), listed.end());
+    app_.tk.call({技术类型, "configure", "-values", listed});
+    const std::string cultivation = "栽培技术";
+    app_.tk.set_var(技术类型V, cultivation);
+    app_.tk.call({技术名称_label, "configure", "-text", cultivation});
+    std::vector<std::string> names = names_of(cultivation);
+    set_names(names);
+    app_.tk.set_var(技术名称V, names.empty() ? std::string() : names.front());
+    show_skill_text(cultivation, name_text());
+}
+
+void 技术内容编辑界面::add_skill() {
+    std::string type = type_text(), name = name_text();
+    Json& t = store::ensure_object(peanut(), type);
+    if (!t.contains(name)) t[name] = "";
+    set_names(names_of(type));
+    show_skill_text(type, name);
+    app_.save_data();
+}
+
+void 技术内容编辑界面::del_skill() {
+    std::string type = type_text(), name = name_text();
+    Json& t = store::ensure_object(peanut(), type);
+    if (!t.contains(name)) return;
+    t.erase(name);
+    std::vector<std::string> names = names_of(type);
+    set_names(names);
+    if (!names.empty()) {
+        app_.tk.set_var(技术名称V, names.front());
+        show_skill_text(type, names.front());
+    } else {
+        app_.tk.set_var(技术名称V, "");
+        app_.tk.call({技术内容, "delete", "1.0", "end"});
+    }
+    app_.save_data();
+}
+
+void 技术内容编辑界面::save_skill_crop() {
+    std::string type = type_text(), name = name_text();
+    Json& t = store::ensure_object(peanut(), type);
+    t[name] = app_.tk.call({技术内容, "get", "1.0", "end"});
+}
+
+void 技术内容编辑界面::frame_resize(int width) {
+    int size = static_cast<int>(28.0 * width / 860.0);
+    std::vector<std::string> font{"宋体", std::to_string(size)};
+    app_.tk.call({技术名称, "configure", "-font", font});
+    app_.tk.call({技术类型, "configure", "-font", font});
+}
+
+void 技术内容编辑界面::关闭_技术编辑() { app_.关闭_技术编辑(); }
+
+}  // namespace ui

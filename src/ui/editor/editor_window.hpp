@@ -1,0 +1,57 @@
+// The technique editor over the peanut record of the technique store.
+#pragma once
+
+#include "app/app.hpp"
+#include "tk/tk.hpp"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The type box's list when the editor opens.
+const std::vector<std::string>& editor_fixed_types();
+
+class 技术内容编辑界面 {
+public:
+    技术内容编辑界面(app::App& app, std::string master);
+
+    void show_skill_text(const std::string& type = "栽培技术", const std::string& name = "选地整地");
+    void save_data();
+    void skill_type_change();
+    void add_skill_type();
+    void del_skill_type();
+    void skill_name_change();
+    void save_技术名称();
+    void add_skill();
+    void del_skill();
+    void save_skill_crop();
+    void frame_resize(int width);
+    void 关闭_技术编辑();
+
+    // Widget paths and text variables, for the handlers and for tests.
+    std::string master;
+    std::string mainmenubar;
+    std::string frameTask;
+    std::string 技术类型_label, 技术类型, 技术类型V;
+    std::string 技术名称_label, 技术名称, 技术名称V;
+    std::string add_type_button, del_type_button, add_name_button, del_name_button;
+    std::string 技术内容;
+
+    const std::string& close_command() const { return close_cmd_.name(); }
+
+private:
+    void 添加部件();
+    void first_selection();
+    store::Json& peanut();  // the peanut record, made an empty object when missing
+    std::vector<std::string> names_of(const std::string& type);
+    void set_names(const std::vector<std::string>& names);
+    std::string type_text() { return app_.tk.get_var(技术类型V); }
+    std::string name_text() { return app_.tk.get_var(技术名称V); }
+
+    app::App& app_;
+    std::vector<tk::Command> commands_;
+    tk::Command close_cmd_;
+};
+
+}  // namespace ui

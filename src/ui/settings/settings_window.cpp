@@ -1,0 +1,55 @@
+#include "ui/settings/settings_window.hpp"
+
+#include "platform/files.hpp"
+
+namespace ui {
+
+bool accept_new_data_folder(const std::string& chosen, const std::string& back_path) {
+    return !chosen.empty() && platform::exists(platform::to_path(chosen)) && chosen != back_path;
+}
+
+设置界面::设置界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
+    app_.tk.call({"ttk::frame", tk::child_path(master, "ui")});
+    app_.tk.call({"pack", tk::child_path(master, "ui")});
+    close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_设置(); });
+    创建界面();
+}
+
+void 设置界面::创建界面() {
+    tk::Interp& tk = app_.tk;
+    Frame_path = tk::child_path(master, "Frame_path");
+    tk.call({"ttk::frame", Frame_path});
+    tk.call({"pack", Frame_path, "-side", "top", "-fill", "x"});
+
+    scrollbar = tk::child_path(Frame_path, "scroll");
+    tk.call({"ttk::scrollbar", scrollbar, "-orient", "horizontal"});
+    tk.call({"grid", scrollbar, "-row", 1, "-column", 0, "-sticky", "ew"});
+
+    data_path_entry = tk::child_path(Frame_path, "entry");
+    tk.call({"ttk::entry", data_path_entry, "-width", 62, "-state", "normal", "-justify", "center", "-font",
+             std::vector<std::string>{"宋体", "16"}, "-xscrollcommand", std::vector<std::string>{scrollbar, "set"}});
+    tk.call({"grid", data_path_entry, "-row", 0, "-column", 0, "-ipadx", 1, "-ipady", 1, "-padx", 2, "-pady", 2});
+    data_path_entryV = tk.new_var_name("data_path_entryV");
+    tk.call({data_path_entry, "configure", "-textvariable", data_path_entryV});
+    tk.set_var(data_path_entryV, app_.state.back_path);
+
+    commands_.push_back(tk.command([this](const tk::Args&) { path_change_button(); }));
+    path_select = tk::child_path(Frame_path, "path_select");
+    tk.call({"ttk::button", path_select, "-text", "新路径", "-style", "TButton", "-command", commands_.back().name()});
+    tk.call({"grid", path_select, "-row", 0, "-column", 1, "-padx", 5});
+
+    tk.call({scrollbar, "configure", "-command", std::vector<std::string>{data_path_entry, "xview"}});
+    tk.call({"ttk::style", "configure", "TButton", "-font", std::vector<std::string>{"微软雅黑", "32", "bold"}});
+}
+
+void 设置界面::path_change_button() {
+    if (!app_.dialogs.ask_yes_no("提醒", "是否更改路径？", "可另选保存测产数据库的文件夹")) return;
+    std::string chosen = app_.dialogs.choose_directory(app_.state.back_path);
+    if (!accept_new_data_folder(chosen, app_.state.back_path)) return;
+    app_.tk.set_var(data_path_entryV, chosen);
+    app_.state.back_path = chosen;
+}
+
+void 设置界面::关闭_设置() { app_.关闭_设置(); }
+
+}  // namespace ui

@@ -1,0 +1,37 @@
+// The data-folder settings window.
+#pragma once
+
+#include "app/app.hpp"
+#include "tk/tk.hpp"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Whether a folder the chooser returned replaces the data folder: it must exist and differ as text.
+bool accept_new_data_folder(const std::string& chosen, const std::string& back_path);
+
+class 设置界面 {
+public:
+    设置界面(app::App& app, std::string master);
+
+    void path_change_button();
+    void 关闭_设置();
+
+    std::string master;
+    std::string Frame_path;
+    std::string data_path_entry, data_path_entryV;
+    std::string scrollbar;
+    std::string path_select;
+
+    const std::string& close_command() const { return close_cmd_.name(); }
+
+private:
+    void 创建界面();
+    app::App& app_;
+    std::vector<tk::Command> commands_;
+    tk::Command close_cmd_;
+};
+
+}  // namespace ui
