@@ -1,0 +1,301 @@
+#include "store/json_form.hpp"
+#include "ui/editor/editor_window.hpp"
+#include "ui/start/start_window.hpp"
+#include "ui_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+using store::Json;
+using testing_support::read_text;
+using testing_support::UiTest;
+using testing_support::write_text;
+
+namespace {
+
+class Editor : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        store = {{"花生",
+                  {{"栽培技术", {{"选地整地", "深耕细耙"}, {"品种选择", "选用良种\n"}}},
+                   {"生育期", {{"播种岀苗期", "保墒"}, {"种子发芽岀苗期", "查苗"}}},
+                   {"花生品种", Json::object()},
+                   {"除草剂", {{"乙草胺", "苗前"}}},
+                   {"轮作模式", Json::object()}}},
+                 {"种植参数", {{"轮种作物", "玉米"}}}};
+    }
+    void open_editor() {
+        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
+        start();
+        call({app->start_ui->mainmenubar, "invoke", 1});
+        update();
+        ASSERT_TRUE(app->editor_ui);
+    }
+    ui::技术内容编辑界面& e() { return *app->editor_ui; }
+    std::string type() { return tk->get_var(e().技术类型V); }
+    std::string name() { return tk->get_var(e().技术名称V); }
+    std::vector<std::string> names() { return tk->call_list({e().技术名称, "cget", "-values"}); }
+    std::vector<std::string> types() { return tk->call_list({e().技术类型, "cget", "-values"}); }
+    std::string shown() { return call({e().技术内容, "get", "1.0", "end-1c"}); }
+    std::string name_label() { return cget(e().技术名称_label, "-text"); }
+    void select_type(const std::string& t) {
+        tk->set_var(e().技术类型V, t);
+        call({"event", "generate", e().技术类型, "<<ComboboxSelected>>"});
+    }
+    void select_name(const std::string& n) {
+        tk->set_var(e().技术名称V, n);
+        call({"event", "generate", e().技术名称, "<<ComboboxSelected>>"});
+    }
+    // Key events go to the window that has the keyboard focus.
+    void focus(const std::string& w) {
+        call({"focus", "-force", w});
+        update();
+    }
+    void press_return(const std::string& n) {
+        focus(e().技术名称);
+        tk->set_var(e().技术名称V, n);
+        call({"event", "generate", e().技术名称, "<Key-Return>"});
+    }
+    // Types into the text area the way a key does: the text changes, then the key is released.
+    void type_text(const std::string& text) {
+        if (call({"focus"}) != e().技术内容) focus(e().技术内容);
+        call({e().技术内容, "insert", "end-1c", text});
+        call({"event", "generate", e().技术内容, "<KeyRelease>", "-keysym", "a"});
+    }
+    const Json& peanut() { return state.skill_data_dict["花生"]; }
+    std::string file() { return std::filesystem::exists(store_file()) ? read_text(store_file()) : std::string(); }
+    std::string memory() { return store::to_json_text(state.skill_data_dict); }
+
+    Json store;
+};
+
+}  // namespace
+
+TEST_F(Editor, OpensInPlaceOfTheStartWindowOnTheFirstType) {
+    open_editor();
+    const std::string w = app->skill_edit_window;
+    EXPECT_EQ(call({"wm", "title", w}), "Corvane");
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
+    auto maxsize = tk->call_list({"wm", "maxsize", w});
+    int mw = std::stoi(maxsize[0]), mh = std::stoi(maxsize[1]);
+    EXPECT_EQ(call({"wm", "geometry", w}),
+              app::App::centred_geometry(static_cast<int>(mw * 0.6), static_cast<int>(mh * 0.6), mw, mh));
+    EXPECT_EQ(call({e().mainmenubar, "entrycget", 0, "-label"}), "保存");
+    EXPECT_EQ(types(), (std::vector<std::string>{"栽培技术", "生育期", "除草剂"}));
+    EXPECT_EQ(type(), "栽培技术");
+    EXPECT_EQ(name_label(), "栽培技术");
+    EXPECT_EQ(names(), (std::vector<std::string>{"选地整地", "品种选择"}));
+    EXPECT_EQ(name(), "选地整地");
+    EXPECT_EQ(shown(), "深耕细耙");
+    EXPECT_EQ(info("grid", e().技术名称)["-column"], "2");
+    EXPECT_FALSE(std::filesystem::exists(store_file()));  // opening writes nothing
+}
+
+TEST_F(Editor, ARecordWhoseFirstTypeIsAnotherShowsThatTypesNames) {
+    store = {{"花生", {{"生育期", {{"幼苗期", "清棵"}}}, {"栽培技术", {{"选地整地", "深耕"}}}}}};
+    open_editor();
+    EXPECT_EQ(type(), "栽培技术");
+    EXPECT_EQ(name_label(), "生育期");
+    EXPECT_EQ(names(), std::vector<std::string>{"幼苗期"});
+    EXPECT_EQ(shown(), "清棵");
+}
+
+TEST_F(Editor, AStoreWithoutThePeanutRecordGetsTheStandardTypes) {
+    store = Json::object();
+    open_editor();
+    std::vector<std::string> keys;
+    for (const auto& item : peanut().items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"栽培技术", "生育期", "花生品种", "除草剂", "轮作模式"}));
+    EXPECT_EQ(type(), "栽培技术");
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(Editor, SelectingTypesAndNames) {
+    open_editor();
+    // The growth-stage type, and every part of its name, offers the six stage names.
+    for (const char* t : {"生育期", "育期", "生", ""}) {
+        SCOPED_TRACE(t);
+        select_type(t);
+        EXPECT_EQ(name_label(), t);
+        EXPECT_EQ(names(), state.developing_stage);
+        EXPECT_EQ(name(), "播种岀苗期");
+        EXPECT_EQ(shown(), std::string(t) == "生育期" ? "保墒" : "");
+    }
+    select_type("除草剂");
+    EXPECT_EQ(names(), std::vector<std::string>{"乙草胺"});
+    EXPECT_EQ(shown(), "苗前");
+    select_type("花生品种");
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(name(), "");
+
+    select_type("栽培技术");
+    select_name("品种选择");
+    EXPECT_EQ(shown(), "选用良种\n");
+    // Selections change memory only: new types are added empty, nothing is written.
+    EXPECT_TRUE(peanut().contains("育期"));
+    EXPECT_TRUE(peanut()[""].is_object());
+    EXPECT_FALSE(std::filesystem::exists(store_file()));
+}
+
+TEST_F(Editor, ReturnInTheNameBoxAddsOrShowsAndWrites) {
+    open_editor();
+    select_type("生育期");
+    press_return("种子发芽岀苗期");  // the calculation's first-stage name, stored already
+    EXPECT_EQ(shown(), "查苗");
+    EXPECT_EQ(names(), (std::vector<std::string>{"播种岀苗期", "种子发芽岀苗期"}));
+    EXPECT_EQ(file(), memory());
+
+    select_type("栽培技术");
+    press_return("根瘤菌接种");
+    EXPECT_EQ(names(), (std::vector<std::string>{"选地整地", "品种选择", "根瘤菌接种"}));
+    EXPECT_EQ(peanut()["栽培技术"]["根瘤菌接种"], "");
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(file(), memory());
+}
+
+TEST_F(Editor, PlusAndMinus) {
+    open_editor();
+    // "+" beside the type box: a new type at the end, listed with all the record's types.
+    tk->set_var(e().技术类型V, "施肥管理");
+    call({e().add_type_button, "invoke"});
+    EXPECT_EQ(types(), (std::vector<std::string>{"栽培技术", "生育期", "花生品种", "除草剂", "轮作模式", "施肥管理"}));
+    EXPECT_EQ(name(), "");
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(name_label(), "栽培技术");  // left as it was
+    EXPECT_EQ(file(), memory());
+
+    // "+" beside the name box: a new name with an empty text; an existing one keeps its text.
+    tk->set_var(e().技术名称V, "基肥");
+    call({e().add_name_button, "invoke"});
+    EXPECT_EQ(peanut()["施肥管理"], (Json{{"基肥", ""}}));
+    EXPECT_EQ(names(), std::vector<std::string>{"基肥"});
+    tk->set_var(e().技术类型V, "栽培技术");
+    tk->set_var(e().技术名称V, "选地整地");
+    call({e().add_name_button, "invoke"});
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙");
+    EXPECT_EQ(shown(), "深耕细耙");
+    EXPECT_EQ(file(), memory());
+
+    // The empty name can be added and removed again.
+    tk->set_var(e().技术名称V, "");
+    call({e().add_name_button, "invoke"});
+    EXPECT_TRUE(peanut()["栽培技术"].contains(""));
+    call({e().del_name_button, "invoke"});
+    EXPECT_FALSE(peanut()["栽培技术"].contains(""));
+
+    // "-" beside the name box: the first remaining name is shown.
+    tk->set_var(e().技术名称V, "选地整地");
+    call({e().del_name_button, "invoke"});
+    EXPECT_EQ(names(), std::vector<std::string>{"品种选择"});
+    EXPECT_EQ(name(), "品种选择");
+    EXPECT_EQ(shown(), "选用良种\n");
+    EXPECT_EQ(file(), memory());
+
+    // A name the type does not hold: nothing happens and nothing is written.
+    std::filesystem::remove(store_file());
+    tk->set_var(e().技术名称V, "没有这个");
+    call({e().del_name_button, "invoke"});
+    EXPECT_FALSE(std::filesystem::exists(store_file()));
+
+    // The last name: box and text area empty.
+    tk->set_var(e().技术名称V, "品种选择");
+    call({e().del_name_button, "invoke"});
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(name(), "");
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(file(), memory());
+}
+
+TEST_F(Editor, MinusBesideTheTypeBoxAsksFirst) {
+    open_editor();
+    tk->set_var(e().技术类型V, "除草剂");
+    dialogs.answers = {false};
+    call({e().del_type_button, "invoke"});
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "ask");
+    EXPECT_EQ(dialogs.calls[0].title, "提醒");
+    EXPECT_NE(dialogs.calls[0].message.find("除草剂"), std::string::npos);
+    EXPECT_NE(dialogs.calls[0].detail.find("1 条"), std::string::npos);
+    EXPECT_TRUE(peanut().contains("除草剂"));
+    EXPECT_FALSE(std::filesystem::exists(store_file()));
+
+    dialogs.answers = {true};
+    call({e().del_type_button, "invoke"});
+    EXPECT_FALSE(peanut().contains("除草剂"));
+    EXPECT_EQ(file(), memory());
+    EXPECT_EQ(types(), (std::vector<std::string>{"栽培技术", "生育期"}));
+    EXPECT_EQ(type(), "栽培技术");
+    EXPECT_EQ(names(), (std::vector<std::string>{"选地整地", "品种选择"}));
+    EXPECT_EQ(name(), "选地整地");
+    EXPECT_EQ(shown(), "深耕细耙");
+}
+
+TEST_F(Editor, TypedTextIsCapturedWithItsLineBreakAndWrittenWhenFocusLeaves) {
+    open_editor();
+    type_text("，浅播");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙，浅播\n");
+    EXPECT_FALSE(std::filesystem::exists(store_file()));  // key releases change memory only
+    call({"event", "generate", e().技术内容, "<FocusOut>"});
+    EXPECT_EQ(file(), memory());
+
+    // Shown and captured again: one more line break each time.
+    select_name("选地整地");
+    focus(e().技术内容);
+    call({"event", "generate", e().技术内容, "<KeyRelease>", "-keysym", "Shift_L"});
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙，浅播\n\n");
+
+    // A name typed without Return takes the text; the list shows it only after a refresh.
+    tk->set_var(e().技术名称V, "新技术");
+    call({e().技术内容, "delete", "1.0", "end"});
+    type_text("要点");
+    EXPECT_EQ(peanut()["栽培技术"]["新技术"], "要点\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"选地整地", "品种选择"}));
+
+    // The menu entry "保存" writes.
+    std::filesystem::remove(store_file());
+    call({e().mainmenubar, "invoke", 0});
+    EXPECT_EQ(file(), memory());
+}
+
+TEST_F(Editor, TextsAndNamesAreStoredAsTheyAre) {
+    open_editor();
+    const std::string marker = (home / "ran").string();
+    const std::string odd = "[exec touch " + marker + "] $env(HOME) {\\\"";
+    tk->set_var(e().技术类型V, odd);
+    call({e().add_type_button, "invoke"});
+    press_return(odd);
+    type_text(odd);
+    EXPECT_EQ(peanut()[odd][odd], odd + "\n");
+    EXPECT_EQ(store::parse_json(file()).value["花生"][odd][odd], "");
+    call({"event", "generate", e().技术内容, "<FocusOut>"});
+    EXPECT_EQ(store::parse_json(file()).value["花生"][odd][odd], odd + "\n");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(Editor, FontsFollowTheTopFrame) {
+    open_editor();
+    for (auto [width, size] : {std::pair{860, 28}, {430, 14}}) {
+        call({"event", "generate", e().frameTask, "<Configure>", "-width", width, "-height", 80});
+        EXPECT_EQ(cget(e().技术名称, "-font"), "宋体 " + std::to_string(size));
+        EXPECT_EQ(cget(e().技术类型, "-font"), "宋体 " + std::to_string(size));
+    }
+}
+
+TEST_F(Editor, ClosingWritesAndBringsBackTheStartWindowEvenWhenTheWriteFails) {
+    open_editor();
+    type_text("。");
+    std::filesystem::create_directories(store_file());  // the write will fail
+    call({e().close_command()});
+    update();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].title, "保存失败");
+    EXPECT_TRUE(app->skill_edit_window.empty());
+    EXPECT_FALSE(app->editor_ui);
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+    // Nothing typed was lost: the next save writes it.
+    std::filesystem::remove(store_file());
+    ASSERT_TRUE(app->save_data());
+    EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["选地整地"], "深耕细耙。\n");
+}
