@@ -17,7 +17,7 @@ bool accept_new_data_folder(const std::string& chosen, const std::string& back_p
 
 void 设置界面::创建界面() {
     tk::Interp& tk = app_.tk;
-    Frame_path = tk::child_path(master, "Frame_path");
+    Frame_path = tk::child_path(master, "frame_path");
     tk.call({"ttk::frame", Frame_path});
     tk.call({"pack", Frame_path, "-side", "top", "-fill", "x"});
 

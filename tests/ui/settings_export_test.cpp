@@ -1,0 +1,236 @@
+#include "app/startup.hpp"
+#include "platform/files.hpp"
+#include "store/json_form.hpp"
+#include "ui/guidance/guidance_window.hpp"
+#include "ui/settings/settings_window.hpp"
+#include "ui/start/start_window.hpp"
+#include "ui_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+using store::Json;
+using testing_support::read_text;
+using testing_support::TempDir;
+using testing_support::UiTest;
+using testing_support::write_text;
+
+namespace {
+
+std::vector<std::string> entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Settings : public UiTest {
+protected:
+    void open_settings() {
+        start();
+        call({app->start_ui->mainmenubar, "invoke", 0});
+        update();
+        ASSERT_TRUE(app->settings_ui);
+    }
+    ui::设置界面& s() { return *app->settings_ui; }
+    void press_new_path() { call({s().path_select, "invoke"}); }
+    void close() {
+        call({s().close_command()});
+        update();
+    }
+    std::string pointer() { return read_text(data_folder() / "back_path.txt"); }
+};
+
+}  // namespace
+
+TEST_F(Settings, ShowsTheDataFolder) {
+    open_settings();
+    const std::string w = app->configure_window;
+    EXPECT_EQ(call({"wm", "title", w}), "数据路径设置");
+    EXPECT_EQ(call({"wm", "geometry", w}), app::App::centred_geometry(860, 100, state.screenwidth, state.screenheight));
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
+    EXPECT_EQ(tk->get_var(s().data_path_entryV), data_folder().string());
+    EXPECT_EQ(cget(s().data_path_entry, "-width"), "62");
+    EXPECT_EQ(cget(s().data_path_entry, "-justify"), "center");
+    EXPECT_EQ(cget(s().path_select, "-text"), "新路径");
+    EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 32 bold");
+    EXPECT_EQ(info("grid", s().scrollbar)["-sticky"], "ew");
+}
+
+TEST_F(Settings, AcceptsOnlyAnExistingOtherFolderAfterYes) {
+    TempDir other;
+    open_settings();
+    const std::string before = state.back_path;
+    struct Case {
+        const char* name;
+        bool answer;
+        std::string chosen;
+    } rejected[] = {
+        {"answer no", false, other.path().string()},
+        {"chooser cancelled", true, ""},
+        {"same folder", true, before},
+        {"folder that does not exist", true, (other / "gone").string()},
+    };
+    for (const auto& c : rejected) {
+        SCOPED_TRACE(c.name);
+        dialogs.calls.clear();
+        dialogs.answers = {c.answer};
+        dialogs.folders = {c.chosen};
+        press_new_path();
+        ASSERT_FALSE(dialogs.calls.empty());
+        EXPECT_EQ(dialogs.calls[0].title, "提醒");
+        EXPECT_EQ(dialogs.calls[0].message, "是否更改路径？");
+        EXPECT_EQ(dialogs.calls[0].detail, "可另选保存测产数据库的文件夹");
+        EXPECT_EQ(dialogs.calls.size(), c.answer ? 2u : 1u);
+        if (c.answer) EXPECT_EQ(dialogs.calls[1].message, before);  // the chooser starts in the data folder
+        EXPECT_EQ(state.back_path, before);
+        EXPECT_EQ(tk->get_var(s().data_path_entryV), before);
+    }
+
+    // The same folder written another way counts as a change: the comparison is of texts.
+    const std::string other_form = other.path().string() + "/";
+    dialogs.answers = {true};
+    dialogs.folders = {other_form};
+    press_new_path();
+    EXPECT_EQ(state.back_path, other_form);
+    EXPECT_EQ(tk->get_var(s().data_path_entryV), other_form);
+
+    // Closing writes the pointer file exactly, and the next start works in that folder; the store
+    // of this run still goes to the folder of the start.
+    close();
+    EXPECT_EQ(pointer(), other_form);
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+    EXPECT_TRUE(app->configure_window.empty());
+    tk->set_var(app->start_ui->crop2V, "玉米");
+    call({"event", "generate", app->start_ui->crop2, "<<ComboboxSelected>>"});
+    EXPECT_TRUE(std::filesystem::exists(store_file()));
+    EXPECT_FALSE(std::filesystem::exists(other / "data_bank_dict.txt"));
+    app::AppState next;
+    app::load_startup(next, {home.path(), program.path()});
+    EXPECT_EQ(next.back_path, other_form);
+}
+
+TEST_F(Settings, ClosingUnchangedRewritesThePointerFile) {
+    open_settings();
+    close();
+    EXPECT_EQ(pointer(), data_folder().string());
+}
+
+TEST_F(Settings, AFailedPointerWriteIsToldAndTheWindowStillCloses) {
+    open_settings();
+    std::filesystem::create_directory(data_folder() / "back_path.txt");
+    close();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "error");
+    EXPECT_NE(dialogs.calls[0].message.find((data_folder() / "back_path.txt").string()), std::string::npos);
+    EXPECT_NE(dialogs.calls[0].message.find("该路径是一个文件夹"), std::string::npos);
+    EXPECT_TRUE(app->configure_window.empty());
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+}
+
+TEST_F(Settings, PicturesComeFromTheNewFolderAtOnce) {
+    TempDir other;
+    auto pictures = other / "技术图片" / "花生" / "选地整地";
+    std::filesystem::create_directories(pictures);
+    write_text(pictures / "新.jpg", "x");
+    write_text(program / "除草剂_dict.txt", "{}");
+    open_settings();
+    dialogs.answers = {true};
+    dialogs.folders = {other.path().string()};
+    press_new_path();
+    close();
+    call({app->start_ui->button, "invoke"});
+    update();
+    call({app->guidance_ui->buttons.at("选地整地"), "invoke"});
+    ASSERT_EQ(state.pic_path_list.size(), 1u);
+    EXPECT_EQ(state.pic_path_list[0], (pictures / "新.jpg").string());
+}
+
+namespace {
+
+class Export : public UiTest {
+protected:
+    void open_guidance() {
+        write_text(program / "除草剂_dict.txt", R"({"花生": ["乙草胺"], "玉米": ["乙草胺"]})");
+        write_text(program / "data_bank_dict.txt", R"({"花生": {"栽培技术": {}, "生育期": {}}})");
+        start();
+        tk->set_var(app->start_ui->crop2V, "玉米");
+        call({app->start_ui->button, "invoke"});
+        update();
+        dialogs.calls.clear();
+    }
+    void export_to(const std::string& folder) {
+        dialogs.calls.clear();
+        dialogs.folders = {folder};
+        call({app->guidance_ui->mainmenubar, "invoke", 0});
+    }
+    TempDir target;
+};
+
+}  // namespace
+
+TEST_F(Export, WritesTheWholeStoreInMemoryIntoTheBackupFolder) {
+    open_guidance();
+    call({app->guidance_ui->buttons.at("化学除草"), "invoke"});  // generated, not yet saved
+    export_to(target.path().string());
+
+    const auto backup = target / "备份数据(Tesmir)";
+    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(entries(backup), std::vector<std::string>{"skill_data_dict.txt"});
+    EXPECT_EQ(read_text(backup / "skill_data_dict.txt"), store::to_json_text(state.skill_data_dict));
+    EXPECT_NE(read_text(backup / "skill_data_dict.txt"), read_text(store_file()));
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[0].kind, "choose");
+    EXPECT_EQ(dialogs.calls[0].message, "");  // the chooser's own defaults
+    EXPECT_EQ(dialogs.calls[1].kind, "info");
+    EXPECT_EQ(dialogs.calls[1].title, "提醒");
+    EXPECT_EQ(dialogs.calls[1].message, "\n        已经备份Dunmere数据，\n        存放在" + target.path().string() +
+                                            "/备份数据(Tesmir)文件夹中！\n        ");
+
+    // A second export replaces the first backup whole.
+    write_text(backup / "stray.txt", "x");
+    state.skill_data_dict["新"] = "值";
+    export_to(target.path().string());
+    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(entries(backup), std::vector<std::string>{"skill_data_dict.txt"});
+    EXPECT_EQ(read_text(backup / "skill_data_dict.txt"), store::to_json_text(state.skill_data_dict));
+}
+
+TEST_F(Export, CancellingDoesNothing) {
+    open_guidance();
+    export_to("");
+    EXPECT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+}
+
+TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
+    open_guidance();
+    // A file of the backup folder's name belongs to the user: it is left alone.
+    write_text(target / "备份数据(Tesmir)", "my notes");
+    export_to(target.path().string());
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[1].kind, "error");
+    EXPECT_NE(dialogs.calls[1].message.find((target / "备份数据(Tesmir)").string()), std::string::npos);
+    EXPECT_EQ(read_text(target / "备份数据(Tesmir)"), "my notes");
+    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+
+    // A chosen folder that is gone: nothing is created and the reason is told.
+    export_to((target / "gone").string());
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[1].kind, "error");
+    EXPECT_NE(dialogs.calls[1].message.find("文件或文件夹不存在"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(target / "gone"));
+
+    // A write that fails part-way keeps the earlier backup as it was.
+    std::filesystem::remove(target / "备份数据(Tesmir)");
+    export_to(target.path().string());
+    const std::string first = read_text(target / "备份数据(Tesmir)" / "skill_data_dict.txt");
+    state.skill_data_dict["大"] = std::string(1 << 20, 'x');
+    platform::set_write_fault_hook([](std::size_t written) { return written > 0 ? 28 /* ENOSPC */ : 0; });
+    export_to(target.path().string());
+    platform::set_write_fault_hook(nullptr);
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[1].kind, "error");
+    EXPECT_NE(dialogs.calls[1].message.find("磁盘空间不足"), std::string::npos);
+    EXPECT_EQ(read_text(target / "备份数据(Tesmir)" / "skill_data_dict.txt"), first);
+    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+}
