@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "platform/files.hpp"
+#include "platform/icon.hpp"
 #include "store/growth_stage.hpp"
 #include "store/planting.hpp"
 #include "ui/content/content_window.hpp"
@@ -104,7 +105,32 @@ void App::apply_icon(const std::string& window) {
     } catch (const tk::Error&) {
     }
 #else
-    (void)window;  // X11 cannot read .ico files through wm iconbitmap
+    // X11 takes no .ico files: the icon's images are read here and handed over as photos.
+    if (icon_images_.empty()) {
+        platform::ReadResult r = platform::read_file(icon);
+        if (!r.ok) return;
+        for (const platform::IconImage& image : platform::read_icon(r.data)) {
+            try {
+                if (!image.png.empty()) {
+                    icon_images_.push_back(
+                        tk.call({"image", "create", "photo", "-format", "png", "-data", tk::Word::bytes(image.png)}));
+                } else {
+                    std::string name = tk.call({"image", "create", "photo"});
+                    tk::put_photo(tk, name, image.rgba.data(), image.width, image.height);
+                    icon_images_.push_back(name);
+                }
+            } catch (const tk::Error&) {
+                // A damaged entry: the others still serve.
+            }
+        }
+        if (icon_images_.empty()) return;
+    }
+    try {
+        tk::Words words{"wm", "iconphoto", window};
+        for (const auto& name : icon_images_) words.emplace_back(name);
+        tk.call(words);
+    } catch (const tk::Error&) {
+    }
 #endif
 }
 

@@ -115,6 +115,7 @@ private:
     tk::Command close_editor_;
     tk::Command close_settings_;
     std::vector<std::shared_ptr<void>> retired_;
+    std::vector<std::string> icon_images_;
     tk::Interp::TimerId retire_timer_ = nullptr;
     tk::Interp::TimerId launch_timer_ = nullptr;
     tk::Interp::TimerId problems_timer_ = nullptr;

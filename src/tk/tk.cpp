@@ -139,6 +139,10 @@ Word::Word(const std::vector<std::string>& list) : obj_(Tcl_NewListObj(0, nullpt
     }
 }
 Word::Word(const Obj& obj) : obj_(obj) {}
+Word Word::bytes(std::string_view data) {
+    return Word(Obj(Tcl_NewByteArrayObj(reinterpret_cast<const unsigned char*>(data.data()),
+                                        static_cast<int>(data.size()))));
+}
 
 // ---------------------------------------------------------------------------------------------
 

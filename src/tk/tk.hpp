@@ -56,6 +56,8 @@ public:
     Word(double number);
     Word(const std::vector<std::string>& list);
     Word(const Obj& obj);
+    // Raw bytes, as a Tcl byte array (picture data, for instance).
+    static Word bytes(std::string_view data);
 
     const Obj& obj() const { return obj_; }
 

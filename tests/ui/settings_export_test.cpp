@@ -81,7 +81,9 @@ TEST_F(Settings, AcceptsOnlyAnExistingOtherFolderAfterYes) {
         EXPECT_EQ(dialogs.calls[0].message, "是否更改路径？");
         EXPECT_EQ(dialogs.calls[0].detail, "可另选保存测产数据库的文件夹");
         EXPECT_EQ(dialogs.calls.size(), c.answer ? 2u : 1u);
-        if (c.answer) EXPECT_EQ(dialogs.calls[1].message, before);  // the chooser starts in the data folder
+        if (c.answer) {
+            EXPECT_EQ(dialogs.calls[1].message, before);  // the chooser starts in the data folder
+        }
         EXPECT_EQ(state.back_path, before);
         EXPECT_EQ(tk->get_var(s().data_path_entryV), before);
     }

@@ -335,3 +335,15 @@ TEST_F(StartWindow, ClosingTheStartWindowEndsTheProgramWritingNothing) {
     EXPECT_FALSE(tk->has_main_window());
     EXPECT_FALSE(std::filesystem::exists(store_file()));
 }
+
+TEST_F(StartWindow, TheProgramIconIsUsedWhenThereIsOne) {
+    std::filesystem::copy_file(std::filesystem::path(TESMIR_TEST_DATA) / "icon.ico", program / "tb.ico");
+    start();
+    std::vector<int> widths;
+    for (const auto& image : tk->call_list({"image", "names"})) {
+        if (call({"image", "type", image}) == "photo") widths.push_back(tk->call_int({"image", "width", image}));
+    }
+    // Both of the icon's images became photos (Tk keeps some of its own beside them).
+    EXPECT_EQ(std::count(widths.begin(), widths.end(), 48), 1);
+    EXPECT_EQ(std::count(widths.begin(), widths.end(), 2), 1);
+}
