@@ -4,14 +4,17 @@ PACKAGES := cmake make g++ pkg-config python3 \
 	libgtest-dev libbenchmark-dev \
 	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk
 
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-test run test bench clean
+.PHONY: deps build build-test run test bench fuzz clean
 
 deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -41,6 +44,19 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTESMIR_TESTS=OFF -DTESMIR_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash bench/run.sh build/bench
+
+# Runs every fuzz target for FUZZ_SECONDS on a working copy of its seed corpus; findings land in
+# build/fuzz/artifacts. `make test` replays the seed corpus and fuzz/regressions without clang.
+fuzz:
+	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTESMIR_FUZZ=ON -DTESMIR_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	mkdir -p build/fuzz/artifacts
+	for t in store variety sowing_date picture; do \
+	  mkdir -p build/fuzz/corpus-$$t && cp -n fuzz/corpus/$$t/* build/fuzz/corpus-$$t/ 2>/dev/null; \
+	  build/fuzz/fuzz/fuzz_$$t build/fuzz/corpus-$$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+	    -timeout=10 -artifact_prefix=build/fuzz/artifacts/$$t- -print_final_stats=1 || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -99,6 +99,9 @@ std::optional<std::string> write_file_atomic(const fs::path& path, std::string_v
     bool had_target = ::stat(path.c_str(), &target) == 0;
     if (had_target && S_ISDIR(target.st_mode)) return describe_errno(EISDIR);
 
+    if (g_write_fault_hook) {
+        if (int e = g_write_fault_hook(WriteStep::Create, 0)) return describe_errno(e);
+    }
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return describe_errno(errno);
 
@@ -122,7 +125,7 @@ std::optional<std::string> write_file_atomic(const fs::path& path, std::string_v
     std::size_t written = 0;
     while (written < data.size()) {
         if (g_write_fault_hook) {
-            if (int e = g_write_fault_hook(written)) return fail(e);
+            if (int e = g_write_fault_hook(WriteStep::Write, written)) return fail(e);
         }
         // Written in pieces, so that a failure part-way is a real possibility the seam can stage.
         ssize_t n = ::write(fd, data.data() + written, std::min<std::size_t>(data.size() - written, kChunk));
@@ -132,11 +135,20 @@ std::optional<std::string> write_file_atomic(const fs::path& path, std::string_v
         }
         written += static_cast<std::size_t>(n);
     }
+    if (g_write_fault_hook) {
+        if (int e = g_write_fault_hook(WriteStep::Sync, written)) return fail(e);
+    }
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         int e = errno;
         ::unlink(name.data());
         return describe_errno(e);
+    }
+    if (g_write_fault_hook) {
+        if (int e = g_write_fault_hook(WriteStep::Rename, written)) {
+            ::unlink(name.data());
+            return describe_errno(e);
+        }
     }
     if (::rename(name.data(), path.c_str()) != 0) {
         int e = errno;

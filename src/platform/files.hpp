@@ -31,9 +31,11 @@ ReadResult read_file(const fs::path& path);
 // truncated one. Returns the reason of a failure in Chinese, or nothing on success.
 std::optional<std::string> write_file_atomic(const fs::path& path, std::string_view data);
 
-// A test seam: when set, write_file_atomic calls it before each write(2) with the number of bytes
-// written so far; returning an error number makes that write fail with it.
-using WriteFaultHook = int (*)(std::size_t written_so_far);
+// A test seam: when set, write_file_atomic calls it before each step (creating the temporary file,
+// each write(2) with the number of bytes written so far, the flush to disk, the rename); returning
+// an error number makes that step fail with it, as a full disk or a read-only folder would.
+enum class WriteStep { Create, Write, Sync, Rename };
+using WriteFaultHook = int (*)(WriteStep step, std::size_t written_so_far);
 void set_write_fault_hook(WriteFaultHook hook);
 
 // True when a file-system entry of any kind exists at the path (errors count as absent).

@@ -3,6 +3,8 @@
 #include <vips/vips.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -17,14 +19,15 @@ struct Vips {
     int (*init)(const char*);
     void (*block_untrusted_set)(gboolean);
     void (*cache_set_max)(int);
-    VipsImage* (*image_new_from_file)(const char*, ...);
+    VipsSource* (*source_new_from_descriptor)(int);
+    VipsImage* (*image_new_from_source)(VipsSource*, const char*, ...);
     int (*image_get_width)(const VipsImage*);
     int (*image_get_height)(const VipsImage*);
     int (*image_get_bands)(const VipsImage*);
     VipsBandFormat (*image_get_format)(const VipsImage*);
     VipsInterpretation (*image_get_interpretation)(const VipsImage*);
     gboolean (*image_get_orientation_swap)(VipsImage*);
-    int (*thumbnail)(const char*, VipsImage**, int, ...);
+    int (*thumbnail_source)(VipsSource*, VipsImage**, int, ...);
     int (*thumbnail_image)(VipsImage*, VipsImage**, int, ...);
     VipsImage* (*image_copy_memory)(VipsImage*);
     int (*colourspace)(VipsImage*, VipsImage**, VipsInterpretation, ...);
@@ -60,14 +63,15 @@ const Loaded& vips() {
         }
         Vips& f = l.f;
         bool ok = resolve(h, "vips_init", f.init) && resolve(h, "vips_cache_set_max", f.cache_set_max) &&
-                  resolve(h, "vips_image_new_from_file", f.image_new_from_file) &&
+                  resolve(h, "vips_source_new_from_descriptor", f.source_new_from_descriptor) &&
+                  resolve(h, "vips_image_new_from_source", f.image_new_from_source) &&
                   resolve(h, "vips_image_get_width", f.image_get_width) &&
                   resolve(h, "vips_image_get_height", f.image_get_height) &&
                   resolve(h, "vips_image_get_bands", f.image_get_bands) &&
                   resolve(h, "vips_image_get_format", f.image_get_format) &&
                   resolve(h, "vips_image_get_interpretation", f.image_get_interpretation) &&
                   resolve(h, "vips_image_get_orientation_swap", f.image_get_orientation_swap) &&
-                  resolve(h, "vips_thumbnail", f.thumbnail) && resolve(h, "vips_thumbnail_image", f.thumbnail_image) &&
+                  resolve(h, "vips_thumbnail_source", f.thumbnail_source) && resolve(h, "vips_thumbnail_image", f.thumbnail_image) &&
                   resolve(h, "vips_image_copy_memory", f.image_copy_memory) &&
                   resolve(h, "vips_colourspace", f.colourspace) && resolve(h, "vips_cast_uchar", f.cast_uchar) &&
                   resolve(h, "vips_bandjoin_const1", f.bandjoin_const1) &&
@@ -124,6 +128,27 @@ private:
     VipsImage* p_ = nullptr;
 };
 
+// The file opened by us and handed to vips as a source: vips never parses the name, so brackets
+// in it (which vips would read as load options) are just part of the name.
+class Source {
+public:
+    explicit Source(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        p_ = vips().f.source_new_from_descriptor(fd);  // takes its own copy of the descriptor
+        ::close(fd);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+    ~Source() {
+        if (p_) vips().f.object_unref(p_);
+    }
+    VipsSource* get() const { return p_; }
+
+private:
+    VipsSource* p_ = nullptr;
+};
+
 struct FileIdentity {
     std::string path;
     long long size = -1;
@@ -160,7 +185,12 @@ struct PictureSource::Impl {
         decoded.reset();
         id = fid;
         failed = true;
-        Image header(f.image_new_from_file(fid.path.c_str(), "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
+        Source source(fid.path);
+        if (!source.get()) {
+            f.error_clear();
+            return false;
+        }
+        Image header(f.image_new_from_source(source.get(), "", "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
         if (!header) {
             f.error_clear();
             return false;
@@ -184,8 +214,10 @@ struct PictureSource::Impl {
         int dw = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.width) / shrink)));
         int dh = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.height) / shrink)));
         Image thumb;
-        if (f.thumbnail(id.path.c_str(), thumb.out(), dw, "height", dh, "size", VIPS_SIZE_FORCE, "fail_on",
-                        VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+        Source source(id.path);
+        if (!source.get() || f.thumbnail_source(source.get(), thumb.out(), dw, "height", dh, "size", VIPS_SIZE_FORCE,
+                                                "fail_on", VIPS_FAIL_ON_ERROR, "option_string", "fail_on=error",
+                                                nullptr) != 0) {
             f.error_clear();
             failed = true;
             return false;

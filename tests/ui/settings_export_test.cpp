@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using store::Json;
 using testing_support::read_text;
 using testing_support::TempDir;
@@ -227,7 +229,9 @@ TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
     export_to(target.path().string());
     const std::string first = read_text(target / "备份数据(Tesmir)" / "skill_data_dict.txt");
     state.skill_data_dict["大"] = std::string(1 << 20, 'x');
-    platform::set_write_fault_hook([](std::size_t written) { return written > 0 ? 28 /* ENOSPC */ : 0; });
+    platform::set_write_fault_hook([](platform::WriteStep step, std::size_t written) {
+        return step == platform::WriteStep::Write && written > 0 ? ENOSPC : 0;
+    });
     export_to(target.path().string());
     platform::set_write_fault_hook(nullptr);
     ASSERT_EQ(dialogs.calls.size(), 2u);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 
 using testing_support::read_text;
 using testing_support::TempDir;
@@ -21,7 +22,11 @@ std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
 }
 
 int g_fail_after = 0;
-int fail_part_way(std::size_t written) { return written >= static_cast<std::size_t>(g_fail_after) ? ENOSPC : 0; }
+int fail_part_way(platform::WriteStep step, std::size_t written) {
+    return step == platform::WriteStep::Write && written >= static_cast<std::size_t>(g_fail_after) ? ENOSPC : 0;
+}
+platform::WriteStep g_failing_step;
+int fail_at_step(platform::WriteStep step, std::size_t) { return step == g_failing_step ? EIO : 0; }
 
 }  // namespace
 
@@ -75,6 +80,37 @@ TEST(AtomicWrite, WriteFailingPartWayLeavesTheOldContentWhole) {
         EXPECT_EQ(read_text(file), "the old store");
         EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"store.txt"});
     }
+}
+
+TEST(AtomicWrite, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir dir;
+    auto file = dir / "store.txt";
+    write_text(file, "old");
+    for (auto step : {platform::WriteStep::Create, platform::WriteStep::Write, platform::WriteStep::Sync,
+                      platform::WriteStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        g_failing_step = step;
+        platform::set_write_fault_hook(&fail_at_step);
+        auto err = platform::write_file_atomic(file, "new");
+        platform::set_write_fault_hook(nullptr);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(*err, "输入输出错误");
+        EXPECT_EQ(read_text(file), "old");
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"store.txt"});
+    }
+}
+
+TEST(AtomicWrite, ReadOnlyFolderIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser; the seam covers this case";
+    TempDir dir;
+    auto file = dir / "store.txt";
+    write_text(file, "old");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
+    auto err = platform::write_file_atomic(file, "new");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(*err, "没有访问权限");
+    EXPECT_EQ(read_text(file), "old");
 }
 
 TEST(ReadFile, ReadsBytesAndReportsMissingFilesAndFolders) {

@@ -85,3 +85,20 @@ TEST(Pictures, AChangedFileIsDecodedAgain) {
     ASSERT_EQ(source.size(file)->width, 400);
     EXPECT_TRUE(source.render(file, 150, 300));
 }
+
+TEST(Pictures, FileNamesAreTakenLiterally) {
+    // Brackets, braces and dollar signs in folder and file names are part of the name.
+    testing_support::TempDir dir;
+    for (const char* name : {"{p} [q].jpg", "[a].jpg", "b[1].jpg", "$x.jpg", "c[Q=1]", "d.jpg[shrink=2]"}) {
+        SCOPED_TRACE(name);
+        auto folder = dir / "[exec x] $env(HOME) {b} -x";
+        std::filesystem::create_directories(folder);
+        auto file = folder / name;
+        std::filesystem::copy_file(kPictures / "wide.jpg", file);
+        platform::PictureSource source;
+        auto size = source.size(file);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, 800);
+        EXPECT_TRUE(source.render(file, 80, 40));
+    }
+}
