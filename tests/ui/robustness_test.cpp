@@ -196,6 +196,7 @@ TEST_F(Robustness, ADataFolderWithOddCharactersWorks) {
     call({app->start_ui->button, "invoke"});
     update();
     call({app->guidance_ui->buttons.at("选地整地"), "invoke"});
+    update();
     auto& c = *app->content_uis.back();
     ASSERT_EQ(state.pic_path_list.size(), 1u);
     call({"event", "generate", c.pic_text, "<Configure>", "-width", 300, "-height", 200});
