@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Builds the shipped data files in resources/ from their editable sources in content/.
+
+    python3 scripts/build_content.py            # build, then check
+    python3 scripts/build_content.py --check    # only check the files in resources/
+
+Sources (UTF-8, see content/README.md):
+    content/store/N_<类型>.md   technique store, one file per technique type, "## 名称" per entry
+    content/除草剂表.txt         herbicide table, one line "作物：成分、成分、……" per crop
+    content/品种表.csv           variety table, header row + one row per variety, 38 columns
+    content/help.md             user guide, converted with pandoc when pandoc is installed
+
+Outputs:
+    resources/data_bank_dict.txt, resources/除草剂_dict.txt, resources/品种_table_list.txt
+    (each one line of json.dumps with its defaults, ASCII only, no final line break)
+    resources/Tesmir帮助.docx
+
+Every check failure is printed and makes the script exit with status 1.
+"""
+
+import argparse
+import csv
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CONTENT = ROOT / "content"
+RESOURCES = ROOT / "resources"
+
+STORE_SOURCES = CONTENT / "store"
+HERBICIDE_SOURCE = CONTENT / "除草剂表.txt"
+VARIETY_SOURCE = CONTENT / "品种表.csv"
+HELP_SOURCE = CONTENT / "help.md"
+
+STORE_OUT = RESOURCES / "data_bank_dict.txt"
+HERBICIDE_OUT = RESOURCES / "除草剂_dict.txt"
+VARIETY_OUT = RESOURCES / "品种_table_list.txt"
+HELP_OUT = RESOURCES / "Tesmir帮助.docx"
+
+PEANUT = "花生"
+
+# The types of the peanut record, in the order the program and its editor expect them.
+STORE_TYPES = ["栽培技术", "生育期", "花生品种", "除草剂", "轮作模式"]
+
+# Names the program looks up; each needs a text.
+REQUIRED_NAMES = {
+    "栽培技术": ["选地整地", "品种选择", "种子处理", "播种施肥", "中耕追肥", "水分管理", "生长调控",
+                 "病害防治", "虫害防治", "及时收获", "化学除草", "轮作模式"],
+    # 岀 is U+5C80 in both first-stage names.
+    "生育期": ["播种\u5c80苗期", "幼苗期", "开花下针期", "结荚期", "饱果成熟期", "收获期", "种子发芽\u5c80苗期"],
+}
+
+# Crops of the start window's crop-two list, then the crops that the advisories name.
+CROP_TWO = ["水稻", "玉米", "小麦", "油菜", "大豆", "甘薯", "甘蔗"]
+ADVISORY_CROPS = ["大麦", "胡萝卜", "菠菜", "生菜", "棉花", "木薯", "向日葵", "黑麦草", "苜蓿", "高粱", "大蒜"]
+HERBICIDE_CROPS = [PEANUT] + CROP_TWO + ADVISORY_CROPS
+
+VARIETY_COLUMNS = 38
+VARIETY_NAMES = ["Quillet3"] + ["示例品种%d号" % n for n in range(1, 8)]
+# Columns holding numbers: 序号, 生育期, 主茎高 … 棕榈酸, the four yields (株型, index 9, is a text).
+VARIETY_NUMERIC = {1, 8} | set(range(10, 25)) | set(range(31, 35))
+
+# A fixed time stamp for the .docx, so that an unchanged help.md gives an unchanged file.
+HELP_DATE_EPOCH = "1704067200"  # 2024-01-01 00:00:00 UTC
+
+problems = []
+
+
+def problem(message):
+    problems.append(message)
+    print("错误：" + message)
+
+
+def dump(value):
+    """The one JSON form of the program: json.dumps with its defaults."""
+    return json.dumps(value)
+
+
+def write_json(path, value):
+    text = dump(value)
+    path.write_bytes(text.encode("ascii"))
+    print("已生成 %s（%d 字节）" % (path.relative_to(ROOT), len(text)))
+
+
+def number_prefix(path):
+    m = re.match(r"^(\d+)_", path.stem)
+    return int(m.group(1)) if m else 10**9
+
+
+# ---------------------------------------------------------------- technique store
+
+def read_store_file(path):
+    """One "## 名称" section per entry; text before the first heading is a note for editors."""
+    entries = {}
+    name = None
+    lines = []
+
+    def finish():
+        if name is None:
+            return
+        text = "\n".join(lines).strip("\n")
+        if name in entries:
+            problem("%s：名称“%s”出现了两次" % (path.name, name))
+        entries[name] = text + "\n" if text else ""
+
+    for raw in path.read_text(encoding="utf-8-sig").splitlines():
+        line = raw.rstrip()
+        if line.startswith("## "):
+            finish()
+            name = line[3:].strip()
+            lines = []
+        elif name is not None:
+            lines.append(line)
+    finish()
+    return entries
+
+
+def build_store():
+    files = sorted(STORE_SOURCES.glob("*.md"), key=lambda p: (number_prefix(p), p.name))
+    record = {}
+    for path in files:
+        type_name = re.sub(r"^\d+_", "", path.stem)
+        if type_name in record:
+            problem("技术类型“%s”有两个源文件" % type_name)
+        record[type_name] = read_store_file(path)
+    ordered = {t: record.pop(t) for t in STORE_TYPES if t in record}
+    ordered.update(record)  # any further type keeps its file order, after the standard ones
+    return {PEANUT: ordered}
+
+
+# ---------------------------------------------------------------- herbicide table
+
+def build_herbicides():
+    table = {}
+    for number, raw in enumerate(HERBICIDE_SOURCE.read_text(encoding="utf-8-sig").splitlines(), 1):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        m = re.match(r"^([^：:]+)[：:](.*)$", line)
+        if not m:
+            problem("除草剂表第 %d 行没有“作物：”" % number)
+            continue
+        crop = m.group(1).strip()
+        names = [n.strip() for n in re.split(r"[、，]", m.group(2)) if n.strip()]
+        if crop in table:
+            problem("除草剂表中作物“%s”出现了两次" % crop)
+        seen = set()
+        for n in names:
+            if n in seen:
+                problem("除草剂表“%s”一栏中“%s”出现了两次" % (crop, n))
+            seen.add(n)
+        table[crop] = names
+    return table
+
+
+# ---------------------------------------------------------------- variety table
+
+def to_number(text, where):
+    text = text.strip()
+    if text == "":
+        return ""
+    try:
+        if re.fullmatch(r"[+-]?\d+", text):
+            return int(text)
+        value = float(text)
+    except ValueError:
+        problem("%s：“%s”不是数字" % (where, text))
+        return text
+    return value
+
+
+def build_varieties():
+    with VARIETY_SOURCE.open(encoding="utf-8-sig", newline="") as f:
+        rows = [r for r in csv.reader(f) if any(cell.strip() for cell in r)]
+    table = []
+    for i, row in enumerate(rows):
+        if len(row) != VARIETY_COLUMNS:
+            problem("品种表第 %d 行有 %d 列，应为 %d 列" % (i + 1, len(row), VARIETY_COLUMNS))
+        if i == 0:
+            table.append([cell.strip() for cell in row])
+            continue
+        out = []
+        for col, cell in enumerate(row):
+            if col in VARIETY_NUMERIC:
+                out.append(to_number(cell, "品种表第 %d 行第 %d 列" % (i + 1, col + 1)))
+            else:
+                out.append(cell.strip())
+        table.append(out)
+    return table
+
+
+# ---------------------------------------------------------------- help document
+
+def build_help():
+    pandoc = shutil.which("pandoc")
+    if not pandoc:
+        print("未找到 pandoc，跳过帮助文档 %s 的生成（现有文件保持不变）" % HELP_OUT.relative_to(ROOT))
+        return
+    env = dict(os.environ, SOURCE_DATE_EPOCH=HELP_DATE_EPOCH)
+    subprocess.run([pandoc, str(HELP_SOURCE), "--from", "markdown", "--to", "docx", "--output", str(HELP_OUT)],
+                   check=True, env=env)
+    print("已生成 %s（%d 字节）" % (HELP_OUT.relative_to(ROOT), HELP_OUT.stat().st_size))
+
+
+# ---------------------------------------------------------------- checks
+
+def load_checked(path):
+    """Parses a shipped JSON file and checks that it is in the program's one JSON form."""
+    if not path.exists():
+        problem("缺少 %s" % path.relative_to(ROOT))
+        return None
+    data = path.read_bytes()
+    try:
+        text = data.decode("ascii")
+    except UnicodeDecodeError:
+        problem("%s 含有非 ASCII 字节" % path.name)
+        text = data.decode("utf-8")
+    value = json.loads(text)
+    if dump(value) != text:
+        problem("%s 不是 json.dumps 的写法（重新输出后不一致）" % path.name)
+    return value
+
+
+def check():
+    print("\n检查 resources/ 中的文件：")
+    store = load_checked(STORE_OUT)
+    herbicides = load_checked(HERBICIDE_OUT)
+    varieties = load_checked(VARIETY_OUT)
+
+    if store is not None:
+        if list(store) != [PEANUT]:
+            problem("技术数据的顶层应只有“花生”，实际为 %s" % list(store))
+        peanut = store.get(PEANUT, {})
+        if list(peanut)[:len(STORE_TYPES)] != STORE_TYPES:
+            problem("技术类型的次序应为 %s，实际为 %s" % (STORE_TYPES, list(peanut)))
+        for type_name, names in REQUIRED_NAMES.items():
+            for n in names:
+                if not peanut.get(type_name, {}).get(n):
+                    problem("技术数据“%s”下缺少“%s”的内容" % (type_name, n))
+        for type_name, entries in peanut.items():
+            for n, text in entries.items():
+                if not isinstance(text, str) or not text.endswith("\n"):
+                    problem("“%s/%s”的内容应以换行结尾" % (type_name, n))
+        for type_name in ("花生品种", "轮作模式"):
+            if not peanut.get(type_name):
+                problem("技术类型“%s”下没有条目" % type_name)
+        print("技术数据：%s" % "，".join("%s %d 条" % (t, len(e)) for t, e in peanut.items()))
+
+    if herbicides is not None:
+        if list(herbicides) != HERBICIDE_CROPS:
+            problem("除草剂表的作物应为 %s，实际为 %s" % (HERBICIDE_CROPS, list(herbicides)))
+        peanut_list = herbicides.get(PEANUT, [])
+        used = set()
+        print("花生与各作物共用的除草剂：")
+        for crop in HERBICIDE_CROPS[1:]:
+            common = [h for h in herbicides.get(crop, []) if h in peanut_list]
+            used.update(common)
+            print("  %s（%d）：%s" % (crop, len(common), "、".join(common) if common else "无"))
+            if not common:
+                problem("“%s”与花生没有共用的除草剂" % crop)
+        if store is not None:
+            texts = store.get(PEANUT, {}).get("除草剂", {})
+            for h in peanut_list:
+                if h not in used:
+                    print("  提示：花生一栏的“%s”不与任何作物共用" % h)
+                if not texts.get(h):
+                    problem("技术数据“除草剂”下缺少“%s”的使用方法" % h)
+            for h in texts:
+                if h not in peanut_list:
+                    problem("技术数据“除草剂”下的“%s”不在除草剂表的花生一栏中" % h)
+
+    if varieties is not None:
+        if not varieties:
+            problem("品种表是空的")
+        else:
+            for i, row in enumerate(varieties):
+                if len(row) != VARIETY_COLUMNS:
+                    problem("品种表第 %d 行有 %d 个单元格" % (i + 1, len(row)))
+                if any(not isinstance(cell, (str, int, float)) for cell in row):
+                    problem("品种表第 %d 行有既不是文字也不是数字的单元格" % (i + 1))
+            names = [row[3] for row in varieties[1:]]
+            if names != VARIETY_NAMES:
+                problem("品种名称应为 %s，实际为 %s" % (VARIETY_NAMES, names))
+            for i, row in enumerate(varieties[1:], 2):
+                for col in sorted(VARIETY_NUMERIC):
+                    if not isinstance(row[col], (int, float)):
+                        problem("品种表第 %d 行第 %d 列应为数字" % (i, col + 1))
+            print("品种表：%d 列，%d 个品种：%s" % (len(varieties[0]), len(names), "、".join(names)))
+
+    if not HELP_OUT.exists():
+        problem("缺少 %s" % HELP_OUT.relative_to(ROOT))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Build resources/ data files from content/.")
+    parser.add_argument("--check", action="store_true", help="only check the files in resources/")
+    args = parser.parse_args()
+    if not args.check:
+        RESOURCES.mkdir(exist_ok=True)
+        write_json(STORE_OUT, build_store())
+        write_json(HERBICIDE_OUT, build_herbicides())
+        write_json(VARIETY_OUT, build_varieties())
+        build_help()
+    check()
+    if problems:
+        print("\n共 %d 个问题。" % len(problems))
+        sys.exit(1)
+    print("\n全部检查通过。")
+
+
+if __name__ == "__main__":
+    main()
