@@ -16,14 +16,7 @@ const std::vector<std::string>& editor_fixed_types() {
     app_.tk.call({"pack", tk::child_path(master, "ui")});
     close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_技术编辑(); });
     // The editor needs the record's types: a store without a peanut record gets the standard ones.
-    Json& store = app_.state.skill_data_dict;
-    if (!store.is_object()) store = Json::object();
-    auto record = store.find(store::kPeanutRecord);
-    if (record == store.end() || !record->is_object()) {
-        Json fresh = Json::object();
-        for (const auto& t : store::standard_peanut_types()) fresh[t] = Json::object();
-        store[store::kPeanutRecord] = std::move(fresh);
-    }
+    ensure_standard_record();
     添加部件();
     first_selection();
 }
@@ -102,6 +95,16 @@ void 技术内容编辑界面::添加部件() {
     tk.bind(技术内容, "<FocusOut>", cmd([this](const tk::Args&) { save_data(); }));
 }
 
+void 技术内容编辑界面::ensure_standard_record() {
+    Json& store = app_.state.skill_data_dict;
+    if (!store.is_object()) store = Json::object();
+    auto record = store.find(store::kPeanutRecord);
+    if (record != store.end() && record->is_object()) return;
+    Json fresh = Json::object();
+    for (const auto& t : store::standard_peanut_types()) fresh[t] = Json::object();
+    store[store::kPeanutRecord] = std::move(fresh);
+}
+
 Json& 技术内容编辑界面::peanut() { return store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord); }
 
 std::vector<std::string> 技术内容编辑界面::names_of(const std::string& type) {
@@ -175,13 +178,7 @@ void 技术内容编辑界面::save_技术名称() {
 
 void 技术内容编辑界面::add_skill_type() {
     std::string type = type_text();
-    Json& store = app_.state.skill_data_dict;
-    if (!store.is_object()) store = Json::object();
-    if (!store.contains(store::kPeanutRecord) || !store[store::kPeanutRecord].is_object()) {
-        Json fresh = Json::object();
-        for (const auto& t : store::standard_peanut_types()) fresh[t] = Json::object();
-        store[store::kPeanutRecord] = std::move(fresh);
-    }
+    ensure_standard_record();
     store::ensure_object(peanut(), type);
     std::vector<std::string> types;
     for (auto it = peanut().begin(); it != peanut().end(); ++it) types.push_back(it.key());
@@ -217,14 +214,8 @@ void 技术内容编辑界面::del_skill_type() {
     show_skill_text(cultivation, name_text());
 }
 
-void 技术内容编辑界面::add_skill() {
-    std::string type = type_text(), name = name_text();
-    Json& t = store::ensure_object(peanut(), type);
-    if (!t.contains(name)) t[name] = "";
-    set_names(names_of(type));
-    show_skill_text(type, name);
-    app_.save_data();
-}
+// "+" beside the name box does what Return in it does: add the name when new, show, write.
+void 技术内容编辑界面::add_skill() { save_技术名称(); }
 
 void 技术内容编辑界面::del_skill() {
     std::string type = type_text(), name = name_text();

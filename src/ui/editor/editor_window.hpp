@@ -44,6 +44,7 @@ private:
     void 添加部件();
     void first_selection();
     store::Json& peanut();  // the peanut record, made an empty object when missing
+    void ensure_standard_record();  // a missing peanut record comes with the five standard types
     std::vector<std::string> names_of(const std::string& type);
     void set_names(const std::vector<std::string>& names);
     std::string type_text() { return app_.tk.get_var(技术类型V); }
