@@ -5,6 +5,10 @@
 #include "platform/dialogs.hpp"
 #include "platform/shell_open.hpp"
 #include "tk/tk.hpp"
+#include "ui/content/content_window.hpp"
+#include "ui/start/start_window.hpp"
+
+#include <string>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +31,16 @@ int main(int /*argc*/, char** argv) {
         current = &app;
         app.启动窗口();
         app.report_startup_problems(std::move(problems));
-        if (std::getenv("TESMIR_EXIT_WHEN_MAPPED")) {
-            // For the start-up benchmark: leave as soon as the start window is on the screen.
+        if (const char* bench = std::getenv("TESMIR_EXIT_WHEN_MAPPED")) {
+            // For the benchmarks: leave as soon as the start window is on the screen or, with
+            // "guidance", once "技术指导" has opened the guidance window and its first content
+            // window shows its picture.
             tk.call({"tkwait", "visibility", app.start_window});
+            if (std::string(bench) == "guidance") {
+                app.start_ui->技术指导窗口();
+                if (!app.content_uis.empty()) tk.call({"tkwait", "visibility", app.content_uis.back()->pic_text});
+                tk.update();
+            }
             return 0;
         }
         app.run();

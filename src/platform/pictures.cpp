@@ -28,7 +28,8 @@ struct Vips {
     VipsInterpretation (*image_get_interpretation)(const VipsImage*);
     gboolean (*image_get_orientation_swap)(VipsImage*);
     int (*thumbnail_source)(VipsSource*, VipsImage**, int, ...);
-    int (*thumbnail_image)(VipsImage*, VipsImage**, int, ...);
+    int (*jpegload_source)(VipsSource*, VipsImage**, ...);
+    int (*resize)(VipsImage*, VipsImage**, double, ...);
     VipsImage* (*image_copy_memory)(VipsImage*);
     int (*colourspace)(VipsImage*, VipsImage**, VipsInterpretation, ...);
     int (*cast_uchar)(VipsImage*, VipsImage**, ...);
@@ -71,7 +72,8 @@ const Loaded& vips() {
                   resolve(h, "vips_image_get_format", f.image_get_format) &&
                   resolve(h, "vips_image_get_interpretation", f.image_get_interpretation) &&
                   resolve(h, "vips_image_get_orientation_swap", f.image_get_orientation_swap) &&
-                  resolve(h, "vips_thumbnail_source", f.thumbnail_source) && resolve(h, "vips_thumbnail_image", f.thumbnail_image) &&
+                  resolve(h, "vips_thumbnail_source", f.thumbnail_source) &&
+                  resolve(h, "vips_jpegload_source", f.jpegload_source) && resolve(h, "vips_resize", f.resize) &&
                   resolve(h, "vips_image_copy_memory", f.image_copy_memory) &&
                   resolve(h, "vips_colourspace", f.colourspace) && resolve(h, "vips_cast_uchar", f.cast_uchar) &&
                   resolve(h, "vips_bandjoin_const1", f.bandjoin_const1) &&
@@ -174,6 +176,8 @@ bool pictures_available(std::string* reason) {
 struct PictureSource::Impl {
     FileIdentity id;
     PictureSize upright;  // the file's own size, orientation applied
+    bool jpeg = false;
+    bool opaque = true;  // the decoded copy has no transparency of its own
     Image decoded;        // a decoded copy, at least as large as the last request
     bool failed = false;  // the file is known not to decode
 
@@ -198,31 +202,66 @@ struct PictureSource::Impl {
         int w = f.image_get_width(header.get()), h = f.image_get_height(header.get());
         if (f.image_get_orientation_swap(header.get())) std::swap(w, h);
         if (w < 1 || h < 1 || static_cast<double>(w) * h > kMaxPicturePixels) return false;
+        char magic[3] = {};
+        int fd = ::open(fid.path.c_str(), O_RDONLY | O_CLOEXEC);
+        jpeg = fd >= 0 && ::read(fd, magic, 3) == 3 && std::memcmp(magic, "\xFF\xD8\xFF", 3) == 0;
+        if (fd >= 0) ::close(fd);
         upright = {w, h};
         failed = false;
         return true;
     }
 
-    // Decodes the file at the largest power-of-two reduction that still covers width × height;
-    // JPEG files are reduced while they are decoded, which is what keeps large photos fast.
+    // Decodes the file at the largest power-of-two reduction that still covers twice width × height,
+    // so that a window or pane growing from here (a sash drag) scales the copy instead of decoding
+    // again; JPEG files are reduced while they are decoded, which is what keeps large photos fast.
     bool decode_covering(int width, int height) {
         const Vips& f = vips().f;
         int shrink = 1;
-        while (shrink < 8 && upright.width / (shrink * 2) >= width && upright.height / (shrink * 2) >= height) {
+        while (shrink < 8 && upright.width / (shrink * 2) >= 2 * width && upright.height / (shrink * 2) >= 2 * height) {
             shrink *= 2;
         }
         int dw = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.width) / shrink)));
         int dh = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.height) / shrink)));
         Image thumb;
         Source source(id.path);
-        if (!source.get() || f.thumbnail_source(source.get(), thumb.out(), dw, "height", dh, "size", VIPS_SIZE_FORCE,
-                                                "fail_on", VIPS_FAIL_ON_ERROR, "option_string", "fail_on=error",
-                                                nullptr) != 0) {
+        // A JPEG goes straight to its loader, which reduces while decoding (and turns the picture
+        // upright); other formats go through the general thumbnail path.
+        int rc = -1;
+        if (source.get() && jpeg) {
+            rc = f.jpegload_source(source.get(), thumb.out(), "shrink", shrink, "autorotate", TRUE, "fail_on",
+                                   VIPS_FAIL_ON_ERROR, nullptr);
+        } else if (source.get()) {
+            rc = f.thumbnail_source(source.get(), thumb.out(), dw, "height", dh, "size", VIPS_SIZE_FORCE, "fail_on",
+                                    VIPS_FAIL_ON_ERROR, "option_string", "fail_on=error", nullptr);
+        }
+        if (rc != 0) {
             f.error_clear();
             failed = true;
             return false;
         }
-        VipsImage* mem = f.image_copy_memory(thumb.get());
+        // Kept as 8-bit sRGB with alpha, the form a Tk photo takes, so that a later size only scales.
+        Image rgb, bytes, rgba;
+        if (f.colourspace(thumb.get(), rgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
+            f.cast_uchar(rgb.get(), bytes.out(), nullptr) != 0) {
+            f.error_clear();
+            failed = true;
+            return false;
+        }
+        int bands = f.image_get_bands(bytes.get());
+        opaque = bands == 3;
+        if (bands == 3) {
+            if (f.bandjoin_const1(bytes.get(), rgba.out(), 255.0, nullptr) != 0) {
+                f.error_clear();
+                failed = true;
+                return false;
+            }
+        } else if (bands == 4) {
+            rgba = std::move(bytes);
+        } else {
+            failed = true;
+            return false;
+        }
+        VipsImage* mem = f.image_copy_memory(rgba.get());
         if (!mem) {
             f.error_clear();
             failed = true;
@@ -259,44 +298,28 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
     if (!m.decoded || f.image_get_width(m.decoded.get()) < width || f.image_get_height(m.decoded.get()) < height) {
         if (!m.decode_covering(width, height)) return std::nullopt;
     }
+    // The decoded copy as it is, or scaled to the size asked for.
     Image scaled;
-    if (f.thumbnail_image(m.decoded.get(), scaled.out(), width, "height", height, "size", VIPS_SIZE_FORCE,
-                          "no_rotate", TRUE, nullptr) != 0) {
-        f.error_clear();
-        return std::nullopt;
-    }
-    // To 8-bit sRGB with an alpha band, the form a Tk photo takes.
-    Image rgb;
-    if (f.colourspace(scaled.get(), rgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
-        f.error_clear();
-        return std::nullopt;
-    }
-    Image bytes;
-    if (f.cast_uchar(rgb.get(), bytes.out(), nullptr) != 0) {
-        f.error_clear();
-        return std::nullopt;
-    }
-    Image rgba;
-    int bands = f.image_get_bands(bytes.get());
-    if (bands == 3) {
-        if (f.bandjoin_const1(bytes.get(), rgba.out(), 255.0, nullptr) != 0) {
+    VipsImage* rgba = m.decoded.get();
+    if (f.image_get_width(rgba) != width || f.image_get_height(rgba) != height) {
+        double hscale = static_cast<double>(width) / f.image_get_width(rgba);
+        double vscale = static_cast<double>(height) / f.image_get_height(rgba);
+        if (f.resize(rgba, scaled.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR, nullptr) != 0) {
             f.error_clear();
             return std::nullopt;
         }
-    } else if (bands == 4) {
-        rgba = std::move(bytes);
-    } else {
-        return std::nullopt;
+        rgba = scaled.get();
     }
     size_t length = 0;
-    void* buffer = f.image_write_to_memory(rgba.get(), &length);
+    void* buffer = f.image_write_to_memory(rgba, &length);
     if (!buffer) {
         f.error_clear();
         return std::nullopt;
     }
     Pixels out;
-    out.width = f.image_get_width(rgba.get());
-    out.height = f.image_get_height(rgba.get());
+    out.opaque = m.opaque;
+    out.width = f.image_get_width(rgba);
+    out.height = f.image_get_height(rgba);
     if (out.width != width || out.height != height || length != static_cast<size_t>(width) * height * 4) {
         f.free(buffer);
         return std::nullopt;

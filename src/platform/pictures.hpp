@@ -20,6 +20,7 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width × height × 4, rows top to bottom
+    bool opaque = true;              // every alpha value is 255
 };
 
 // True when libvips could be loaded; the reason otherwise.

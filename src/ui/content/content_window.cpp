@@ -120,7 +120,8 @@ void 按钮技术内容显示界面::show_pic(const std::string& picture_path) {
         clear_picture_area();
         return;
     }
-    tk::put_photo(app_.tk, image, pixels->rgba.data(), pixels->width, pixels->height);
+    tk::put_photo(app_.tk, image, pixels->rgba.data(), pixels->width, pixels->height,
+                  pixels->opaque);
     clear_picture_area();
     app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
     app_.tk.call({pic_label, "configure", "-text",

@@ -133,6 +133,10 @@ void 启动界面::添加部件() {
     tk.call({"ttk::button", button, "-text", "技术指导", "-style", "TButton", "-command",
              cmd([this](const tk::Args&) { 技术指导窗口(); })});
     tk.call({"grid", button, "-row", 3, "-column", 0, "-columnspan", 3, "-ipadx", 2, "-ipady", 2, "-padx", 2});
+
+    // The fonts for the window's opening width, so that the first layout is already the right one
+    // (the frame's first size report then finds nothing to change).
+    frame_resize(860);
 }
 
 void 启动界面::选择作物() {

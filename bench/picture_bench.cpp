@@ -1,0 +1,77 @@
+// Showing a large photo in a content window's picture area: decode, scale and hand to Tk; then a
+// sash drag, 30 size reports of the same picture between 300 and 900 pixels wide.
+//
+// usage: tesmir_picture_bench --picture=FILE [google benchmark flags]   (needs an X display)
+#include "platform/pictures.hpp"
+#include "tk/tk.hpp"
+#include "ui/content/picture_logic.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string g_picture;
+tk::Interp* g_tk = nullptr;
+std::string g_image;
+
+// One show as the content window does it: size, scaled size for the area, render, into the photo.
+void show(platform::PictureSource& source, int area_width, int area_height) {
+    auto size = source.size(g_picture);
+    if (!size) throw std::runtime_error("not a picture: " + g_picture);
+    ui::ShownSize shown = ui::scaled_size(size->width, size->height, area_width, area_height);
+    auto pixels = source.render(g_picture, shown.width, shown.height);
+    if (!pixels) throw std::runtime_error("cannot render " + g_picture);
+    tk::put_photo(*g_tk, g_image, pixels->rgba.data(), pixels->width, pixels->height,
+                  pixels->opaque);
+}
+
+// A new window's first show: nothing decoded yet.
+void BM_ShowPicture(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::PictureSource source;
+        show(source, 500, 300);
+    }
+}
+BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sash drag after the first show: 30 size reports, widths 300 to 890.
+void BM_SashDrag30(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::PictureSource source;
+        show(source, 500, 300);
+        state.ResumeTiming();
+        for (int i = 0; i < 30; ++i) show(source, 300 + (std::getenv("DRAG_STEP") ? std::atoi(std::getenv("DRAG_STEP")) : 20) * i, 300);
+    }
+}
+BENCHMARK(BM_SashDrag30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--picture=", 10) == 0) g_picture = argv[i] + 10;
+    }
+    if (g_picture.empty()) {
+        std::fprintf(stderr, "usage: %s --picture=FILE [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    tk::Interp::init_library(argv[0]);
+    tk::Interp tk;
+    g_tk = &tk;
+    g_image = tk.call({"image", "create", "photo"});
+    std::string reason;
+    if (!platform::pictures_available(&reason)) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
