@@ -20,14 +20,13 @@ tk::Interp* g_tk = nullptr;
 std::string g_image;
 
 // One show as the content window does it: size, scaled size for the area, render, into the photo.
-void show(platform::PictureSource& source, int area_width, int area_height) {
+void show(platform::PictureSource& source, int area_width, int area_height, bool quick = false) {
     auto size = source.size(g_picture);
     if (!size) throw std::runtime_error("not a picture: " + g_picture);
     ui::ShownSize shown = ui::scaled_size(size->width, size->height, area_width, area_height);
-    auto pixels = source.render(g_picture, shown.width, shown.height);
+    auto pixels = source.render(g_picture, shown.width, shown.height, quick);
     if (!pixels) throw std::runtime_error("cannot render " + g_picture);
-    tk::put_photo(*g_tk, g_image, pixels->rgba.data(), pixels->width, pixels->height,
-                  pixels->opaque);
+    tk::put_photo(*g_tk, g_image, pixels->rgba.data(), pixels->width, pixels->height);
 }
 
 // A new window's first show: nothing decoded yet.
@@ -39,16 +38,30 @@ void BM_ShowPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A sash drag after the first show: 30 size reports, widths 300 to 890.
+// A sash drag after the first show: 30 size reports, widths 300 to 890, each shown as the window
+// shows a size report (a smaller decoded copy may be enlarged for the moment).
 void BM_SashDrag30(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         platform::PictureSource source;
         show(source, 500, 300);
         state.ResumeTiming();
-        for (int i = 0; i < 30; ++i) show(source, 300 + (std::getenv("DRAG_STEP") ? std::atoi(std::getenv("DRAG_STEP")) : 20) * i, 300);
+        for (int i = 0; i < 30; ++i) show(source, 300 + 20 * i, 300, true);
     }
 }
+
+// The sharp picture that follows once the drag has stopped, at the widest size.
+void BM_SharpAfterDrag(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::PictureSource source;
+        show(source, 500, 300);
+        show(source, 890, 300, true);
+        state.ResumeTiming();
+        show(source, 890, 300);
+    }
+}
+BENCHMARK(BM_SharpAfterDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SashDrag30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -43,7 +43,7 @@ def main():
 
     # 1 and 2: djpeg and our show take turns in rounds.
     djpeg = []
-    ours_show, ours_drag = [], []
+    ours_show, ours_drag, ours_sharp = [], [], []
     for _ in range(3):
         for _ in range(a.runs):
             djpeg.append(timed(["djpeg", "-scale", "1/8", "-outfile", os.devnull, photo]))
@@ -56,7 +56,9 @@ def main():
                 if b.get("run_type") != "iteration":
                     continue
                 ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
-                (ours_show if b["name"].startswith("BM_ShowPicture") else ours_drag).append(ms)
+                name = b["name"]
+                (ours_show if name.startswith("BM_ShowPicture")
+                 else ours_sharp if name.startswith("BM_SharpAfterDrag") else ours_drag).append(ms)
 
     # 3: the program itself, exiting when its start window is shown, or after "技术指导" has opened
     # the guidance window and its first content window shows its picture.
@@ -81,6 +83,8 @@ def main():
         ("show a 12 MP JPEG in 500 x 300: ours (decode, scale, to Tk)", show, f"{show / floor:.2f} x djpeg", 1.5, show / floor),
         ("`djpeg -scale 1/8` on the same file (process included)", floor, "", None, None),
         ("sash drag: 30 size reports, 300 to 890 px", drag, f"{drag / show:.2f} x one show", 3.0, drag / show),
+        ("the sharp picture once the drag stops (890 px)", med(ours_sharp), f"{med(ours_sharp) / show:.2f} x one show",
+         None, None),
         ("program start to start window shown", start, "", None, None),
         ("start window, then 技术指导 to its first content window with picture", guide, "", None, None),
         ("opening the guidance window and content window (difference)", opening,

@@ -177,7 +177,6 @@ struct PictureSource::Impl {
     FileIdentity id;
     PictureSize upright;  // the file's own size, orientation applied
     bool jpeg = false;
-    bool opaque = true;  // the decoded copy has no transparency of its own
     Image decoded;        // a decoded copy, at least as large as the last request
     bool failed = false;  // the file is known not to decode
 
@@ -211,13 +210,12 @@ struct PictureSource::Impl {
         return true;
     }
 
-    // Decodes the file at the largest power-of-two reduction that still covers twice width × height,
-    // so that a window or pane growing from here (a sash drag) scales the copy instead of decoding
-    // again; JPEG files are reduced while they are decoded, which is what keeps large photos fast.
+    // Decodes the file at the largest power-of-two reduction that still covers width × height;
+    // JPEG files are reduced while they are decoded, which is what keeps large photos fast.
     bool decode_covering(int width, int height) {
         const Vips& f = vips().f;
         int shrink = 1;
-        while (shrink < 8 && upright.width / (shrink * 2) >= 2 * width && upright.height / (shrink * 2) >= 2 * height) {
+        while (shrink < 8 && upright.width / (shrink * 2) >= width && upright.height / (shrink * 2) >= height) {
             shrink *= 2;
         }
         int dw = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.width) / shrink)));
@@ -248,7 +246,6 @@ struct PictureSource::Impl {
             return false;
         }
         int bands = f.image_get_bands(bytes.get());
-        opaque = bands == 3;
         if (bands == 3) {
             if (f.bandjoin_const1(bytes.get(), rgba.out(), 255.0, nullptr) != 0) {
                 f.error_clear();
@@ -290,13 +287,20 @@ std::optional<PictureSize> PictureSource::size(const std::filesystem::path& file
     return impl_->upright;
 }
 
-std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, int width, int height) {
+std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, int width, int height, bool quick) {
     if (width < 1 || height < 1) return std::nullopt;
     if (!size(file)) return std::nullopt;
     const Vips& f = vips().f;
     Impl& m = *impl_;
+    bool sharp = true;
     if (!m.decoded || f.image_get_width(m.decoded.get()) < width || f.image_get_height(m.decoded.get()) < height) {
-        if (!m.decode_covering(width, height)) return std::nullopt;
+        // A copy decoded at full size is as sharp as the file gets, whatever the size asked for.
+        bool full = m.decoded && f.image_get_width(m.decoded.get()) >= m.upright.width;
+        if (m.decoded && (quick || full)) {
+            sharp = full;
+        } else if (!m.decode_covering(width, height)) {
+            return std::nullopt;
+        }
     }
     // The decoded copy as it is, or scaled to the size asked for.
     Image scaled;
@@ -317,7 +321,7 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
         return std::nullopt;
     }
     Pixels out;
-    out.opaque = m.opaque;
+    out.sharp = sharp;
     out.width = f.image_get_width(rgba);
     out.height = f.image_get_height(rgba);
     if (out.width != width || out.height != height || length != static_cast<size_t>(width) * height * 4) {

@@ -20,7 +20,7 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width × height × 4, rows top to bottom
-    bool opaque = true;              // every alpha value is 255
+    bool sharp = true;               // false when enlarged from a smaller decoded copy
 };
 
 // True when libvips could be loaded; the reason otherwise.
@@ -40,8 +40,11 @@ public:
     // is not a picture that can be decoded.
     std::optional<PictureSize> size(const std::filesystem::path& file);
 
-    // The picture scaled to exactly width × height; nothing when it cannot be decoded.
-    std::optional<Pixels> render(const std::filesystem::path& file, int width, int height);
+    // The picture scaled to exactly width × height; nothing when it cannot be decoded. With
+    // `quick`, a decoded copy smaller than asked for is enlarged instead of decoding the file again
+    // (a pane being dragged wider); the result then says it is not sharp, and a later call without
+    // `quick` gives the sharp picture.
+    std::optional<Pixels> render(const std::filesystem::path& file, int width, int height, bool quick = false);
 
     // Forgets the decoded copy.
     void clear();

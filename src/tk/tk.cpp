@@ -368,8 +368,7 @@ void Interp::report_background_error(const std::string& message) {
     if (background_error_) background_error_(message);
 }
 
-void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height,
-               bool opaque) {
+void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height) {
     Tk_PhotoHandle photo = Tk_FindPhoto(interp.raw(), image_name.c_str());
     if (!photo) throw Error("no photo image \"" + image_name + "\"");
     Tk_PhotoImageBlock block{};
@@ -381,7 +380,7 @@ void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t
     block.offset[0] = 0;
     block.offset[1] = 1;
     block.offset[2] = 2;
-    block.offset[3] = opaque ? 4 : 3;  // an offset past the pixel means "no alpha"
+    block.offset[3] = 3;  // the photo's own layout, which Tk copies a row at a time
     Tk_PhotoBlank(photo);
     if (Tk_PhotoSetSize(interp.raw(), photo, width, height) != TCL_OK ||
         Tk_PhotoPutBlock(interp.raw(), photo, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET) != TCL_OK) {

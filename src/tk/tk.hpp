@@ -156,9 +156,7 @@ private:
 
 // Fills a photo image (made with "image create photo") with RGBA pixels, replacing its content
 // and size. Throws Error when there is no such photo image.
-// An opaque picture's alpha bytes are not looked at, which saves Tk a pass over them.
-void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height,
-               bool opaque = false);
+void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height);
 
 // Joins a child name onto a widget path ("." + "a" gives ".a", ".w" + "a" gives ".w.a").
 std::string child_path(std::string_view parent, std::string_view name);

@@ -102,3 +102,20 @@ TEST(Pictures, FileNamesAreTakenLiterally) {
         EXPECT_TRUE(source.render(file, 80, 40));
     }
 }
+
+TEST(Pictures, QuickEnlargementIsMarkedAndTheSharpPictureFollows) {
+    platform::PictureSource source;
+    const auto file = kPictures / "wide.jpg";  // 800 × 400: a 100-wide show decodes at an eighth
+    ASSERT_TRUE(source.render(file, 100, 50));
+    auto quick = source.render(file, 600, 300, true);
+    ASSERT_TRUE(quick);
+    EXPECT_FALSE(quick->sharp);
+    EXPECT_EQ(quick->width, 600);
+    auto sharp = source.render(file, 600, 300);
+    ASSERT_TRUE(sharp);
+    EXPECT_TRUE(sharp->sharp);
+    // Once decoded at full size nothing gets sharper: enlarging beyond it is sharp as it stands.
+    auto bigger = source.render(file, 1600, 800, true);
+    ASSERT_TRUE(bigger);
+    EXPECT_TRUE(bigger->sharp);
+}

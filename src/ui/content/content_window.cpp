@@ -16,6 +16,7 @@ namespace ui {
 }
 
 按钮技术内容显示界面::~按钮技术内容显示界面() {
+    if (sharpen_) app_.tk.cancel(sharpen_);
     try {
         if (app_.tk.has_main_window()) app_.tk.call({"image", "delete", image});
     } catch (const tk::Error&) {
@@ -101,7 +102,13 @@ std::string 按钮技术内容显示界面::default_picture() const {
 
 void 按钮技术内容显示界面::clear_picture_area() { app_.tk.call({pic_text, "delete", "1.0", "end"}); }
 
-void 按钮技术内容显示界面::show_pic(const std::string& picture_path) {
+void 按钮技术内容显示界面::show_pic(const std::string& picture_path) { show(picture_path, false); }
+
+void 按钮技术内容显示界面::show(const std::string& picture_path, bool quick) {
+    if (sharpen_) {
+        app_.tk.cancel(sharpen_);
+        sharpen_ = nullptr;
+    }
     const std::filesystem::path file = platform::to_path(picture_path);
     if (!platform::exists(file)) {
         clear_picture_area();
@@ -115,17 +122,22 @@ void 按钮技术内容显示界面::show_pic(const std::string& picture_path) {
     }
     ShownSize shown = scaled_size(size->width, size->height, pic_width, pic_height);
     std::optional<platform::Pixels> pixels;
-    if (shown.width >= 1 && shown.height >= 1) pixels = pictures_.render(file, shown.width, shown.height);
+    if (shown.width >= 1 && shown.height >= 1) pixels = pictures_.render(file, shown.width, shown.height, quick);
     if (!pixels) {
         clear_picture_area();
         return;
     }
-    tk::put_photo(app_.tk, image, pixels->rgba.data(), pixels->width, pixels->height,
-                  pixels->opaque);
+    tk::put_photo(app_.tk, image, pixels->rgba.data(), pixels->width, pixels->height);
     clear_picture_area();
     app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
     app_.tk.call({pic_label, "configure", "-text",
                   picture_label(picture_path, app_.state.pic_path_list.size(), pic_index)});
+    if (!pixels->sharp) {
+        sharpen_ = app_.tk.after(200, [this, picture_path] {
+            sharpen_ = nullptr;
+            show(picture_path, false);
+        });
+    }
 }
 
 void 按钮技术内容显示界面::pic_last() {
@@ -157,7 +169,7 @@ void 按钮技术内容显示界面::pic_resize(int width, int height) {
     } else {
         path = default_picture();
     }
-    show_pic(path);
+    show(path, true);
 }
 
 void 按钮技术内容显示界面::frame_resize(int width) {

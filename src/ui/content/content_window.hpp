@@ -45,6 +45,9 @@ public:
 private:
     void 添加部件(const std::string& title, const std::string& text);
     void clear_picture_area();
+    // Shows a file; `quick` lets a size report enlarge the decoded copy, the sharp picture following
+    // once the reports stop.
+    void show(const std::string& picture_path, bool quick);
     std::string default_picture() const;
     // A text widget with a vertical scroll bar, packed into a frame of its own.
     std::string scrolled_text(const std::string& frame, const tk::Words& options);
@@ -53,6 +56,7 @@ private:
     std::vector<tk::Command> commands_;
     tk::Command close_cmd_;
     platform::PictureSource pictures_;
+    tk::Interp::TimerId sharpen_ = nullptr;
 };
 
 }  // namespace ui
