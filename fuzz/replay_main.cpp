@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(arg)) {
             for (const auto& e : std::filesystem::directory_iterator(arg)) {
-                if (e.is_regular_file()) files.push_back(e.path());
+                if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
             }
         } else {
             files.push_back(arg);

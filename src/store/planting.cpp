@@ -28,6 +28,16 @@ Json& ensure_object(Json& parent, const std::string& key) {
     return child;
 }
 
+Json& ensure_peanut_record(Json& store) {
+    if (!store.is_object()) store = Json::object();
+    Json& record = store[kPeanutRecord];
+    if (!record.is_object()) {
+        record = Json::object();
+        for (const auto& type : standard_peanut_types()) record[type] = Json::object();
+    }
+    return record;
+}
+
 std::string text_at(const Json& store, const std::string& record, const std::string& type, const std::string& name) {
     if (!store.is_object()) return {};
     auto r = store.find(record);

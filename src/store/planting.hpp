@@ -23,6 +23,9 @@ const std::vector<std::string>& standard_peanut_types();
 // The store's object at `key`, made an empty object first when it is missing or not an object.
 Json& ensure_object(Json& parent, const std::string& key);
 
+// The peanut record; a missing one is created with the five standard types, each empty.
+Json& ensure_peanut_record(Json& store);
+
 // The text under record → type → name, or "" when any of them is missing or not of its kind.
 std::string text_at(const Json& store, const std::string& record, const std::string& type, const std::string& name);
 

@@ -421,3 +421,19 @@ TEST_F(Guidance, FontsFollowTheTitleWidth) {
         EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 " + std::to_string(b) + " bold");
     }
 }
+
+TEST_F(Guidance, AStoreWithoutThePeanutRecordReadsAsEmptyAndGetsTheStandardTypesWhenWritten) {
+    store = {{"种植参数", {{"轮种作物", "玉米"}}}};
+    open_guidance();
+    // The current advice found no stage text: an empty window, no crash.
+    ASSERT_EQ(app->content_uis.size(), 1u);
+    EXPECT_EQ(content_text(last_content()), "");
+    // The herbicide entries created the record with the five standard types.
+    std::vector<std::string> types;
+    for (const auto& item : state.skill_data_dict["花生"].items()) types.push_back(item.key());
+    EXPECT_EQ(types, (std::vector<std::string>{"栽培技术", "生育期", "花生品种", "除草剂", "轮作模式"}));
+    press("选地整地");
+    EXPECT_EQ(content_text(last_content()), "");
+    press("轮作模式");
+    EXPECT_FALSE(state.skill_data_dict["花生"]["栽培技术"]["轮作模式"].get<std::string>().empty());
+}

@@ -264,10 +264,12 @@ TEST(HerbicideEntries, MissingTypeOrPeanutRecordIsCreated) {
         EXPECT_EQ(store["花生"]["栽培技术"], (Json{{"选地整地", "深耕"}}));
     }
     {
-        SCOPED_TRACE("no peanut record");
+        SCOPED_TRACE("no peanut record: it comes with the five standard types");
         Json store = {{"种植参数", {{"轮种作物", "玉米"}}}};
         ui::add_herbicide_entries(store, {"乙草胺"});
-        EXPECT_EQ(store["花生"], (Json{{"除草剂", {{"乙草胺", ""}}}}));
+        EXPECT_EQ(store["花生"], (Json{{"栽培技术", Json::object()}, {"生育期", Json::object()},
+                                      {"花生品种", Json::object()}, {"除草剂", {{"乙草胺", ""}}},
+                                      {"轮作模式", Json::object()}}));
         EXPECT_EQ(store["种植参数"], (Json{{"轮种作物", "玉米"}}));
     }
     {

@@ -95,15 +95,7 @@ void 技术内容编辑界面::添加部件() {
     tk.bind(技术内容, "<FocusOut>", cmd([this](const tk::Args&) { save_data(); }));
 }
 
-void 技术内容编辑界面::ensure_standard_record() {
-    Json& store = app_.state.skill_data_dict;
-    if (!store.is_object()) store = Json::object();
-    auto record = store.find(store::kPeanutRecord);
-    if (record != store.end() && record->is_object()) return;
-    Json fresh = Json::object();
-    for (const auto& t : store::standard_peanut_types()) fresh[t] = Json::object();
-    store[store::kPeanutRecord] = std::move(fresh);
-}
+void 技术内容编辑界面::ensure_standard_record() { store::ensure_peanut_record(app_.state.skill_data_dict); }
 
 Json& 技术内容编辑界面::peanut() { return store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord); }
 

@@ -94,7 +94,7 @@ std::vector<std::string> common_herbicides(const Json& table, const std::string&
 }
 
 void add_herbicide_entries(Json& store, const std::vector<std::string>& herbicides) {
-    Json& peanut = store::ensure_object(store, store::kPeanutRecord);
+    Json& peanut = store::ensure_peanut_record(store);
     Json& type = store::ensure_object(peanut, "除草剂");
     for (const auto& name : herbicides) {
         if (!type.contains(name)) type[name] = "";

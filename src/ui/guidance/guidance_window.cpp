@@ -144,7 +144,7 @@ void 技术界面::显示种植参数() {
     std::vector<std::string> common = common_herbicides(table.table, s.rotation_crop);
     tk.call({除草剂, "configure", "-values", common});
     tk.set_var(除草剂V, common.empty() ? std::string() : common.front());
-    if (!common.empty()) add_herbicide_entries(s.skill_data_dict, common);
+    add_herbicide_entries(s.skill_data_dict, common);
     app_.save_data();
 }
 
@@ -197,7 +197,7 @@ void 技术界面::显示生育期措施(const std::string& stage) {
 }
 
 void 技术界面::显示除草剂使用方法(const std::string& name) {
-    Json& peanut = store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord);
+    Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
     store::ensure_object(peanut, "除草剂");
     open_content(name, store::text_at(app_.state.skill_data_dict, store::kPeanutRecord, "除草剂", name), "除草剂");
 }
@@ -217,14 +217,14 @@ void 技术界面::technique_button(const std::string& text) {
 
 void 技术界面::化学除草() {
     std::vector<std::string> herbicides = app_.tk.call_list({除草剂, "cget", "-values"});
-    Json& peanut = store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord);
+    Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
     store::ensure_object(peanut, "栽培技术")["化学除草"] = 化学除草文本(app_.state.rotation_crop, herbicides);
     显示栽培措施("化学除草");
     get_pic_path_list("化学除草");
 }
 
 void 技术界面::轮作模式() {
-    Json& peanut = store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord);
+    Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
     store::ensure_object(peanut, "栽培技术")["轮作模式"] = 轮作模式文本(app_.state.rotation_crop);
     显示栽培措施("轮作模式");
     get_pic_path_list("轮作模式");
