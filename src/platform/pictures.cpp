@@ -178,6 +178,8 @@ struct PictureSource::Impl {
     PictureSize upright;  // the file's own size, orientation applied
     bool jpeg = false;
     Image decoded;        // a decoded copy, at least as large as the last request
+    std::vector<std::uint8_t> pixels;  // its RGBA bytes, for quick previews
+    int pixels_width = 0, pixels_height = 0;
     bool failed = false;  // the file is known not to decode
 
     bool same_file(const FileIdentity& other) const { return id == other; }
@@ -265,6 +267,21 @@ struct PictureSource::Impl {
             return false;
         }
         decoded = Image(mem);
+        size_t length = 0;
+        void* buffer = f.image_write_to_memory(decoded.get(), &length);
+        if (!buffer) {
+            f.error_clear();
+            failed = true;
+            return false;
+        }
+        pixels.assign(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
+        f.free(buffer);
+        pixels_width = f.image_get_width(decoded.get());
+        pixels_height = f.image_get_height(decoded.get());
+        if (pixels.size() != static_cast<std::size_t>(pixels_width) * pixels_height * 4) {
+            failed = true;
+            return false;
+        }
         return true;
     }
 };
@@ -292,17 +309,45 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
     if (!size(file)) return std::nullopt;
     const Vips& f = vips().f;
     Impl& m = *impl_;
+    if (quick && m.decoded && (m.pixels_width != width || m.pixels_height != height)) {
+        // A size report while a pane is dragged: the decoded copy resampled by nearest neighbour,
+        // a fraction of a millisecond where a libvips pipeline costs several; the caller asks for
+        // the sharp picture once the reports stop.
+        Pixels out;
+        out.width = width;
+        out.height = height;
+        out.sharp = false;
+        out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        std::vector<int> columns(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) {
+            columns[static_cast<std::size_t>(x)] =
+                static_cast<int>((static_cast<long long>(x) * m.pixels_width + m.pixels_width / 2) / width);
+            if (columns[static_cast<std::size_t>(x)] >= m.pixels_width) columns[static_cast<std::size_t>(x)] = m.pixels_width - 1;
+        }
+        auto* dst = reinterpret_cast<std::uint32_t*>(out.rgba.data());
+        const auto* src = reinterpret_cast<const std::uint32_t*>(m.pixels.data());
+        for (int y = 0; y < height; ++y) {
+            long long sy = (static_cast<long long>(y) * m.pixels_height + m.pixels_height / 2) / height;
+            if (sy >= m.pixels_height) sy = m.pixels_height - 1;
+            const std::uint32_t* row = src + sy * m.pixels_width;
+            for (int x = 0; x < width; ++x) *dst++ = row[columns[static_cast<std::size_t>(x)]];
+        }
+        return out;
+    }
     bool sharp = true;
     if (!m.decoded || f.image_get_width(m.decoded.get()) < width || f.image_get_height(m.decoded.get()) < height) {
         // A copy decoded at full size is as sharp as the file gets, whatever the size asked for.
         bool full = m.decoded && f.image_get_width(m.decoded.get()) >= m.upright.width;
-        if (m.decoded && (quick || full)) {
-            sharp = full;
-        } else if (!m.decode_covering(width, height)) {
-            return std::nullopt;
-        }
+        if (!full && !m.decode_covering(width, height)) return std::nullopt;
     }
-    // The decoded copy as it is, or scaled to the size asked for.
+    if (m.pixels_width == width && m.pixels_height == height) {
+        Pixels out;  // the decoded copy is the picture
+        out.width = width;
+        out.height = height;
+        out.rgba = m.pixels;
+        return out;
+    }
+    // The decoded copy scaled to the size asked for.
     Image scaled;
     VipsImage* rgba = m.decoded.get();
     if (f.image_get_width(rgba) != width || f.image_get_height(rgba) != height) {

@@ -281,12 +281,18 @@ TEST_F(Guidance, PicturesAreScaledIntoTheAreaAndBrowsed) {
                                                            ? "a("
                                                            : cget(c.pic_label, "-text").substr(0, 2));
 
-    // A sash drag: the same picture again at each new width.
+    // A sash drag: the same picture again at each new width, quickly; the sharp picture of the
+    // last size follows once the reports stop.
     for (int w = 300; w <= 900; w += 100) {
         resize_pictures(c, w, 300);
         auto [iw, ih] = image_size(c);
         EXPECT_TRUE(iw == w || ih == 300) << w;
     }
+    const auto last = image_size(c);
+    call({"after", 300});
+    update();
+    EXPECT_EQ(image_size(c), last);
+    EXPECT_TRUE(picture_shown(c));
 }
 
 TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {

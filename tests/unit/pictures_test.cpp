@@ -114,8 +114,15 @@ TEST(Pictures, QuickEnlargementIsMarkedAndTheSharpPictureFollows) {
     auto sharp = source.render(file, 600, 300);
     ASSERT_TRUE(sharp);
     EXPECT_TRUE(sharp->sharp);
-    // Once decoded at full size nothing gets sharper: enlarging beyond it is sharp as it stands.
+    // Quick pictures are the decoded copy by nearest neighbour: the gradient runs the same way.
+    EXPECT_GT(quick->rgba[0], quick->rgba[2]);
+    EXPECT_GT(quick->rgba[(299u * 600) * 4 + 2], quick->rgba[(299u * 600) * 4 + 0]);
+    // Beyond the file's own size the sharp picture is the full decode enlarged.
     auto bigger = source.render(file, 1600, 800, true);
     ASSERT_TRUE(bigger);
-    EXPECT_TRUE(bigger->sharp);
+    EXPECT_FALSE(bigger->sharp);
+    auto sharp_bigger = source.render(file, 1600, 800);
+    ASSERT_TRUE(sharp_bigger);
+    EXPECT_TRUE(sharp_bigger->sharp);
+    EXPECT_EQ(sharp_bigger->rgba.size(), 1600u * 800 * 4);
 }
