@@ -91,7 +91,9 @@ void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
 std::optional<std::string> write_file_atomic(const fs::path& path, std::string_view data) {
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temp_name(".");
+    temp_name.append(path.filename().string()).append(".XXXXXX");
+    std::string tmpl = (folder / temp_name).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
 
