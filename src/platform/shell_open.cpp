@@ -3,12 +3,18 @@
 #include "platform/files.hpp"
 
 #include <cerrno>
-#include <csignal>
+
+#ifdef _WIN32
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace platform {
 
@@ -20,6 +26,35 @@ std::string describe_open_status(int exit_status) {
         default: return "打开失败（返回值 " + std::to_string(exit_status) + "）";
     }
 }
+
+#ifdef _WIN32
+
+DesktopOpener::~DesktopOpener() = default;
+
+std::optional<std::string> DesktopOpener::open(const std::filesystem::path& file) {
+    // The shell opens the file itself: there is no process of ours to wait for.
+    static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    (void)com;
+    std::wstring path = std::filesystem::absolute(file).wstring();
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info)) return std::nullopt;
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return describe_open_status(2);
+        case ERROR_NO_ASSOCIATION: return describe_open_status(3);
+        case ERROR_ACCESS_DENIED: return describe_errno(EACCES);
+        default: return describe_open_status(4);
+    }
+}
+
+std::vector<OpenFailure> DesktopOpener::poll() { return {}; }
+
+#else
 
 DesktopOpener::~DesktopOpener() {
     // Reap what has already ended; the rest are left to init when the program exits.
@@ -62,5 +97,7 @@ std::vector<OpenFailure> DesktopOpener::poll() {
     }
     return failures;
 }
+
+#endif
 
 }  // namespace platform
