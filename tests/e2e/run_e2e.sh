@@ -37,7 +37,7 @@ sleep 0.3
 xdotool key Down Return
 wait_for OK 1
 xdotool key Return   # the advisory's OK button
-sleep 0.5
+for _ in $(seq 1 50); do [ "$(visible OK | wc -l)" -eq 0 ] && break; sleep 0.1; done
 grep -q '"\\u8f6e\\u79cd\\u4f5c\\u7269": "\\u7389\\u7c73"' "$store" || fail "the crop choice was not saved: $(cat "$store" 2>/dev/null)"
 
 # "技术指导" spans the bottom row.
@@ -56,13 +56,14 @@ grep -q 'Quillet3' "$store" || fail "opening the guidance window did not save th
 
 # Closing the guidance window brings back a fresh start window; closing that ends the program.
 "$wm_close" "$guide"
-sleep 1
+for _ in $(seq 1 100); do [ -f "$dates" ] && break; sleep 0.1; done
 [ -f "$dates" ] || fail "the seeding-date file was not written"
+for _ in $(seq 1 100); do [ "$(visible 智能管理助手 | wc -l)" -eq 0 ] && break; sleep 0.1; done
 [ "$(cat "$dates")" = '["", ""]' ] || fail "seeding-date file: $(cat "$dates")"
 [ "$(visible 智能管理助手 | wc -l)" -eq 0 ] || fail "content windows outlived the guidance window"
 wait_for Corvane 1
 "$wm_close" "$(visible Corvane | head -1)"
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 150); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "the program did not end when its start window closed"
 wait $pid
 status=$?
