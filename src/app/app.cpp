@@ -41,13 +41,30 @@ App::~App() {
 }
 
 bool App::save_data() {
-    std::string text = store::to_json_text(state.skill_data_dict);
-    if (auto err = platform::write_file_atomic(state.data_path, text)) {
-        dialogs.error("保存失败", "无法保存技术数据文件：\n" + to_utf8(state.data_path) + "\n\n原因：" + *err +
-                                      "\n\n所做的修改仍保留在程序中，下次保存时会一并写入。");
-        return false;
+    return write_or_tell(state.data_path, store::to_json_text(state.skill_data_dict), "技术数据文件",
+                         "所做的修改仍保留在程序中，下次保存时会一并写入。");
+}
+
+bool App::write_or_tell(const fs::path& file, std::string_view bytes, const std::string& what,
+                        const std::string& consequence) {
+    auto err = platform::write_file_atomic(file, bytes);
+    if (!err) return true;
+    std::string message = "无法保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + *err;
+    if (!consequence.empty()) message += "\n\n" + consequence;
+    dialogs.error("保存失败", message);
+    return false;
+}
+
+std::string App::new_toplevel(const std::string& stem, const std::string& title, tk::Command* close,
+                              std::function<void()> on_close) {
+    std::string window = tk::child_path(start_window, stem + std::to_string(++window_count_));
+    tk.call({"toplevel", window});
+    tk.call({"wm", "title", window, title});
+    if (close) {
+        *close = tk.command([on_close = std::move(on_close)](const tk::Args&) { on_close(); });
+        tk.call({"wm", "protocol", window, "WM_DELETE_WINDOW", close->name()});
     }
-    return true;
+    return window;
 }
 
 void App::open_document(const fs::path& file, const std::string& what) {
@@ -167,15 +184,11 @@ void App::进入技术指导窗口() {
 }
 
 void App::技术窗口() {
-    guidance_window = tk::child_path(start_window, "guide" + std::to_string(++window_count_));
-    tk.call({"toplevel", guidance_window});
-    tk.call({"wm", "title", guidance_window, "Corvane"});
-    int sw = tk.call_int({"winfo", "screenwidth", guidance_window});
-    int sh = tk.call_int({"winfo", "screenheight", guidance_window});
-    close_guidance_ = tk.command([this](const tk::Args&) {
+    guidance_window = new_toplevel("guide", "Corvane", &close_guidance_, [this] {
         if (guidance_ui) guidance_ui->关闭_技术指导窗口();
     });
-    tk.call({"wm", "protocol", guidance_window, "WM_DELETE_WINDOW", close_guidance_.name()});
+    int sw = tk.call_int({"winfo", "screenwidth", guidance_window});
+    int sh = tk.call_int({"winfo", "screenheight", guidance_window});
     tk.call({"wm", "geometry", guidance_window, centred_geometry(900, 455, sw, sh)});
     tk.call({"wm", "maxsize", guidance_window, sw, sh});
     apply_icon(guidance_window);
@@ -193,9 +206,7 @@ void App::关闭_技术指导窗口(const std::string& sowing_entry) {
         record["播种日期"] = sowing_entry;
         save_data();
     }
-    if (auto err = platform::write_file_atomic(state.date_path, store::to_json_text(state.peanut_seeding_date))) {
-        dialogs.error("保存失败", "无法保存播种日期文件：\n" + to_utf8(state.date_path) + "\n\n原因：" + *err);
-    }
+    write_or_tell(state.date_path, store::to_json_text(state.peanut_seeding_date), "播种日期文件", "");
     std::string guide = guidance_window, start = start_window;
     guidance_window.clear();
     skill_show_window.clear();
@@ -209,9 +220,8 @@ void App::关闭_技术指导窗口(const std::string& sowing_entry) {
 }
 
 std::string App::技术内容显示窗口() {
-    skill_show_window = tk::child_path(start_window, "content" + std::to_string(++window_count_));
-    tk.call({"toplevel", skill_show_window});
-    tk.call({"wm", "title", skill_show_window, "智能管理助手"});
+    // Its close button is the interface's, set once the interface exists.
+    skill_show_window = new_toplevel("content", "智能管理助手", nullptr, nullptr);
     std::string window = skill_show_window;
     tk.call({"wm", "resizable", window, 1, 1});
     tk.call({"wm", "attributes", window, "-topmost", 1});
@@ -239,11 +249,7 @@ void App::技术编辑() {
 }
 
 void App::技术内容编辑窗口() {
-    skill_edit_window = tk::child_path(start_window, "editor" + std::to_string(++window_count_));
-    tk.call({"toplevel", skill_edit_window});
-    tk.call({"wm", "title", skill_edit_window, "Corvane"});
-    close_editor_ = tk.command([this](const tk::Args&) { 关闭_技术编辑(); });
-    tk.call({"wm", "protocol", skill_edit_window, "WM_DELETE_WINDOW", close_editor_.name()});
+    skill_edit_window = new_toplevel("editor", "Corvane", &close_editor_, [this] { 关闭_技术编辑(); });
     std::vector<std::string> maxsize = tk.call_list({"wm", "maxsize", skill_edit_window});
     int w = maxsize.size() == 2 ? std::stoi(maxsize[0]) : 0;
     int h = maxsize.size() == 2 ? std::stoi(maxsize[1]) : 0;
@@ -269,20 +275,14 @@ void App::设置() {
 }
 
 void App::设置窗口() {
-    configure_window = tk::child_path(start_window, "settings" + std::to_string(++window_count_));
-    tk.call({"toplevel", configure_window});
-    tk.call({"wm", "title", configure_window, "数据路径设置"});
-    close_settings_ = tk.command([this](const tk::Args&) { 关闭_设置(); });
-    tk.call({"wm", "protocol", configure_window, "WM_DELETE_WINDOW", close_settings_.name()});
+    configure_window = new_toplevel("settings", "数据路径设置", &close_settings_, [this] { 关闭_设置(); });
     tk.call({"wm", "geometry", configure_window, centred_geometry(860, 100, state.screenwidth, state.screenheight)});
     apply_icon(configure_window);
 }
 
 void App::关闭_设置() {
-    if (auto err = platform::write_file_atomic(state.back_file_path, state.back_path)) {
-        dialogs.error("保存失败", "无法保存数据文件夹设置：\n" + to_utf8(state.back_file_path) + "\n\n原因：" + *err +
-                                      "\n\n本次运行仍使用所选的文件夹，下次启动将使用原来的数据文件夹。");
-    }
+    write_or_tell(state.back_file_path, state.back_path, "数据文件夹设置",
+                  "本次运行仍使用所选的文件夹，下次启动将使用原来的数据文件夹。");
     std::string window = configure_window;
     configure_window.clear();
     if (!window.empty()) tk.call({"destroy", window});

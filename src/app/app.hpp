@@ -8,8 +8,10 @@
 #include "platform/shell_open.hpp"
 #include "tk/tk.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -39,6 +41,10 @@ public:
     // Writes the whole store to the store file of the start. A failure is told to the user; the
     // store in memory keeps every change and the next save writes them. True on success.
     bool save_data();
+    // Writes a file atomically; a failure is told ("无法保存{what}", the file, the reason and what
+    // follows from it). True on success.
+    bool write_or_tell(const fs::path& file, std::string_view bytes, const std::string& what,
+                       const std::string& consequence);
 
     // Opens a file of the program folder with its application; tells the user when it cannot.
     void open_document(const fs::path& file, const std::string& what);
@@ -59,6 +65,11 @@ public:
     // file and brings a fresh start window. `sowing_entry` is the sowing-date entry's text then.
     void 技术窗口();
     void 关闭_技术指导窗口(const std::string& sowing_entry);
+
+    // A new toplevel of the start window with a title; when `close` is given, its close button
+    // runs `on_close` through that command.
+    std::string new_toplevel(const std::string& stem, const std::string& title, tk::Command* close,
+                             std::function<void()> on_close);
 
     // A new content window (a toplevel of the start window); returns its path.
     std::string 技术内容显示窗口();

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 
@@ -30,7 +29,7 @@ struct Vips {
     int (*thumbnail_source)(VipsSource*, VipsImage**, int, ...);
     int (*jpegload_source)(VipsSource*, VipsImage**, ...);
     int (*resize)(VipsImage*, VipsImage**, double, ...);
-    VipsImage* (*image_copy_memory)(VipsImage*);
+    VipsImage* (*image_new_from_memory)(const void*, size_t, int, int, int, VipsBandFormat);
     int (*colourspace)(VipsImage*, VipsImage**, VipsInterpretation, ...);
     int (*cast_uchar)(VipsImage*, VipsImage**, ...);
     int (*bandjoin_const1)(VipsImage*, VipsImage**, double, ...);
@@ -74,7 +73,7 @@ const Loaded& vips() {
                   resolve(h, "vips_image_get_orientation_swap", f.image_get_orientation_swap) &&
                   resolve(h, "vips_thumbnail_source", f.thumbnail_source) &&
                   resolve(h, "vips_jpegload_source", f.jpegload_source) && resolve(h, "vips_resize", f.resize) &&
-                  resolve(h, "vips_image_copy_memory", f.image_copy_memory) &&
+                  resolve(h, "vips_image_new_from_memory", f.image_new_from_memory) &&
                   resolve(h, "vips_colourspace", f.colourspace) && resolve(h, "vips_cast_uchar", f.cast_uchar) &&
                   resolve(h, "vips_bandjoin_const1", f.bandjoin_const1) &&
                   resolve(h, "vips_image_write_to_memory", f.image_write_to_memory) &&
@@ -137,6 +136,8 @@ public:
     explicit Source(const std::string& path) {
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
+        unsigned char magic[3] = {};
+        jpeg_ = ::pread(fd, magic, 3, 0) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
         p_ = vips().f.source_new_from_descriptor(fd);  // takes its own copy of the descriptor
         ::close(fd);
     }
@@ -146,9 +147,11 @@ public:
         if (p_) vips().f.object_unref(p_);
     }
     VipsSource* get() const { return p_; }
+    bool jpeg() const { return jpeg_; }
 
 private:
     VipsSource* p_ = nullptr;
+    bool jpeg_ = false;
 };
 
 struct FileIdentity {
@@ -173,12 +176,36 @@ bool pictures_available(std::string* reason) {
     return l.ok;
 }
 
+namespace {
+
+// An 8-bit RGBA image's pixels; nothing when libvips fails to compute them.
+std::optional<Pixels> to_pixels(VipsImage* rgba) {
+    const Vips& f = vips().f;
+    size_t length = 0;
+    void* buffer = f.image_write_to_memory(rgba, &length);
+    if (!buffer) {
+        f.error_clear();
+        return std::nullopt;
+    }
+    Pixels out;
+    out.width = f.image_get_width(rgba);
+    out.height = f.image_get_height(rgba);
+    if (length == static_cast<size_t>(out.width) * out.height * 4) {
+        out.rgba.assign(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
+    }
+    f.free(buffer);
+    if (out.rgba.empty()) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
 struct PictureSource::Impl {
     FileIdentity id;
     PictureSize upright;  // the file's own size, orientation applied
     bool jpeg = false;
-    Image decoded;        // a decoded copy, at least as large as the last request
-    std::vector<std::uint8_t> pixels;  // its RGBA bytes, for quick previews
+    // A decoded copy as 8-bit RGBA, at least as large as the last sharp request; empty when none.
+    std::vector<std::uint8_t> pixels;
     int pixels_width = 0, pixels_height = 0;
     bool failed = false;  // the file is known not to decode
 
@@ -187,7 +214,8 @@ struct PictureSource::Impl {
     // Reads the header of a new file.
     bool open(const FileIdentity& fid) {
         const Vips& f = vips().f;
-        decoded.reset();
+        pixels.clear();
+        pixels_width = pixels_height = 0;
         id = fid;
         failed = true;
         Source source(fid.path);
@@ -203,10 +231,7 @@ struct PictureSource::Impl {
         int w = f.image_get_width(header.get()), h = f.image_get_height(header.get());
         if (f.image_get_orientation_swap(header.get())) std::swap(w, h);
         if (w < 1 || h < 1 || static_cast<double>(w) * h > kMaxPicturePixels) return false;
-        char magic[3] = {};
-        int fd = ::open(fid.path.c_str(), O_RDONLY | O_CLOEXEC);
-        jpeg = fd >= 0 && ::read(fd, magic, 3) == 3 && std::memcmp(magic, "\xFF\xD8\xFF", 3) == 0;
-        if (fd >= 0) ::close(fd);
+        jpeg = source.jpeg();
         upright = {w, h};
         failed = false;
         return true;
@@ -260,40 +285,20 @@ struct PictureSource::Impl {
             failed = true;
             return false;
         }
-        VipsImage* mem = f.image_copy_memory(rgba.get());
-        if (!mem) {
-            f.error_clear();
+        std::optional<Pixels> copy = to_pixels(rgba.get());
+        if (!copy) {
             failed = true;
             return false;
         }
-        decoded = Image(mem);
-        size_t length = 0;
-        void* buffer = f.image_write_to_memory(decoded.get(), &length);
-        if (!buffer) {
-            f.error_clear();
-            failed = true;
-            return false;
-        }
-        pixels.assign(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
-        f.free(buffer);
-        pixels_width = f.image_get_width(decoded.get());
-        pixels_height = f.image_get_height(decoded.get());
-        if (pixels.size() != static_cast<std::size_t>(pixels_width) * pixels_height * 4) {
-            failed = true;
-            return false;
-        }
+        pixels = std::move(copy->rgba);
+        pixels_width = copy->width;
+        pixels_height = copy->height;
         return true;
     }
 };
 
 PictureSource::PictureSource() : impl_(std::make_unique<Impl>()) {}
 PictureSource::~PictureSource() = default;
-
-void PictureSource::clear() {
-    if (impl_->decoded) impl_->decoded.reset();
-    impl_->id = {};
-    impl_->failed = false;
-}
 
 std::optional<PictureSize> PictureSource::size(const std::filesystem::path& file) {
     if (!vips().ok) return std::nullopt;
@@ -309,7 +314,7 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
     if (!size(file)) return std::nullopt;
     const Vips& f = vips().f;
     Impl& m = *impl_;
-    if (quick && m.decoded && (m.pixels_width != width || m.pixels_height != height)) {
+    if (quick && !m.pixels.empty() && (m.pixels_width != width || m.pixels_height != height)) {
         // A size report while a pane is dragged: the decoded copy resampled by nearest neighbour,
         // a fraction of a millisecond where a libvips pipeline costs several; the caller asks for
         // the sharp picture once the reports stop.
@@ -334,10 +339,9 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
         }
         return out;
     }
-    bool sharp = true;
-    if (!m.decoded || f.image_get_width(m.decoded.get()) < width || f.image_get_height(m.decoded.get()) < height) {
+    if (m.pixels_width < width || m.pixels_height < height) {
         // A copy decoded at full size is as sharp as the file gets, whatever the size asked for.
-        bool full = m.decoded && f.image_get_width(m.decoded.get()) >= m.upright.width;
+        bool full = !m.pixels.empty() && m.pixels_width >= m.upright.width;
         if (!full && !m.decode_covering(width, height)) return std::nullopt;
     }
     if (m.pixels_width == width && m.pixels_height == height) {
@@ -348,33 +352,16 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
         return out;
     }
     // The decoded copy scaled to the size asked for.
+    Image copy(f.image_new_from_memory(m.pixels.data(), m.pixels.size(), m.pixels_width, m.pixels_height, 4,
+                                       VIPS_FORMAT_UCHAR));
     Image scaled;
-    VipsImage* rgba = m.decoded.get();
-    if (f.image_get_width(rgba) != width || f.image_get_height(rgba) != height) {
-        double hscale = static_cast<double>(width) / f.image_get_width(rgba);
-        double vscale = static_cast<double>(height) / f.image_get_height(rgba);
-        if (f.resize(rgba, scaled.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LINEAR, nullptr) != 0) {
-            f.error_clear();
-            return std::nullopt;
-        }
-        rgba = scaled.get();
-    }
-    size_t length = 0;
-    void* buffer = f.image_write_to_memory(rgba, &length);
-    if (!buffer) {
+    if (!copy || f.resize(copy.get(), scaled.out(), static_cast<double>(width) / m.pixels_width, "vscale",
+                          static_cast<double>(height) / m.pixels_height, "kernel", VIPS_KERNEL_LINEAR, nullptr) != 0) {
         f.error_clear();
         return std::nullopt;
     }
-    Pixels out;
-    out.sharp = sharp;
-    out.width = f.image_get_width(rgba);
-    out.height = f.image_get_height(rgba);
-    if (out.width != width || out.height != height || length != static_cast<size_t>(width) * height * 4) {
-        f.free(buffer);
-        return std::nullopt;
-    }
-    out.rgba.assign(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
-    f.free(buffer);
+    std::optional<Pixels> out = to_pixels(scaled.get());
+    if (!out || out->width != width || out->height != height) return std::nullopt;
     return out;
 }
 

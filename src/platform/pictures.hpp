@@ -46,9 +46,6 @@ public:
     // `quick` gives the sharp picture.
     std::optional<Pixels> render(const std::filesystem::path& file, int width, int height, bool quick = false);
 
-    // Forgets the decoded copy.
-    void clear();
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

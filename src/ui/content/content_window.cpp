@@ -1,6 +1,7 @@
 #include "ui/content/content_window.hpp"
 
 #include "platform/files.hpp"
+#include "tk/widgets.hpp"
 #include "ui/content/picture_logic.hpp"
 
 namespace ui {
@@ -23,21 +24,6 @@ namespace ui {
     }
 }
 
-std::string 按钮技术内容显示界面::scrolled_text(const std::string& frame, const tk::Words& options) {
-    tk::Interp& tk = app_.tk;
-    tk.call({"frame", frame});
-    std::string text = tk::child_path(frame, "text");
-    std::string bar = tk::child_path(frame, "scroll");
-    tk::Words words{"text", text};
-    words.insert(words.end(), options.begin(), options.end());
-    tk.call(words);
-    tk.call({"scrollbar", bar, "-orient", "vertical", "-command", std::vector<std::string>{text, "yview"}});
-    tk.call({text, "configure", "-yscrollcommand", std::vector<std::string>{bar, "set"}});
-    tk.call({"pack", bar, "-side", "right", "-fill", "y"});
-    tk.call({"pack", text, "-side", "left", "-fill", "both", "-expand", 1});
-    return text;
-}
-
 void 按钮技术内容显示界面::添加部件(const std::string& title, const std::string& text) {
     tk::Interp& tk = app_.tk;
     auto cmd = [&](tk::Callback fn) -> const tk::Command& {
@@ -58,7 +44,7 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     tk.call({"pack", frameTask, "-fill", "both", "-expand", 1});
 
     std::string text_frame = tk::child_path(frameTask, "text");
-    技术内容 = scrolled_text(text_frame, {"-background", "wheat", "-height", 100, "-font",
+    技术内容 = tk::scrolled_text(tk, text_frame, {"-background", "wheat", "-height", 100, "-font",
                                           std::vector<std::string>{"宋体", "16"}});
     tk.call({技术内容, "insert", "1.0", text});
     tk.call({frameTask, "add", text_frame});
@@ -82,7 +68,7 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     tk.call({"grid", next_button, "-row", 0, "-column", 2});
 
     std::string picture_frame = tk::child_path(pic_frame, "picture");
-    pic_text = scrolled_text(picture_frame, {"-background", "wheat"});
+    pic_text = tk::scrolled_text(tk, picture_frame, {"-background", "wheat"});
     tk.call({"pack", picture_frame, "-fill", "both", "-expand", 1});
     tk.bind(pic_text, "<Configure>",
             cmd([this](const tk::Args& a) {

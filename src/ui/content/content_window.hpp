@@ -49,8 +49,6 @@ private:
     // once the reports stop.
     void show(const std::string& picture_path, bool quick);
     std::string default_picture() const;
-    // A text widget with a vertical scroll bar, packed into a frame of its own.
-    std::string scrolled_text(const std::string& frame, const tk::Words& options);
 
     app::App& app_;
     std::vector<tk::Command> commands_;

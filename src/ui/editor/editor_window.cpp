@@ -1,6 +1,7 @@
 #include "ui/editor/editor_window.hpp"
 
 #include "store/planting.hpp"
+#include "tk/widgets.hpp"
 
 namespace ui {
 
@@ -82,14 +83,8 @@ void 技术内容编辑界面::添加部件() {
     del_name_button = button("del_name", "-", [this](const tk::Args&) { del_skill(); }, 1, 3);
 
     std::string text_frame = tk::child_path(master, "text");
-    tk.call({"frame", text_frame});
-    技术内容 = tk::child_path(text_frame, "text");
-    std::string bar = tk::child_path(text_frame, "scroll");
-    tk.call({"text", 技术内容, "-font", std::vector<std::string>{"宋体", "16"}, "-background", "wheat", "-undo", 1});
-    tk.call({"scrollbar", bar, "-orient", "vertical", "-command", std::vector<std::string>{技术内容, "yview"}});
-    tk.call({技术内容, "configure", "-yscrollcommand", std::vector<std::string>{bar, "set"}});
-    tk.call({"pack", bar, "-side", "right", "-fill", "y"});
-    tk.call({"pack", 技术内容, "-side", "left", "-fill", "both", "-expand", 1});
+    技术内容 = tk::scrolled_text(tk, text_frame,
+                               {"-font", std::vector<std::string>{"宋体", "16"}, "-background", "wheat", "-undo", 1});
     tk.call({"pack", text_frame, "-fill", "both", "-expand", 1});
     tk.bind(技术内容, "<KeyRelease>", cmd([this](const tk::Args&) { save_skill_crop(); }));
     tk.bind(技术内容, "<FocusOut>", cmd([this](const tk::Args&) { save_data(); }));

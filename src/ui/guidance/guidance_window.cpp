@@ -115,7 +115,7 @@ void 技术界面::添加部件() {
     }
     int n = 0;
     for (const auto& b : technique_buttons()) {
-        std::string w = tk::child_path(function_frame, "b" + std::to_string(n++));
+        std::string w = tk::child_path(function_frame, std::string("b").append(std::to_string(n++)));
         std::string text = b.text;
         tk.call({"ttk::button", w, "-text", text, "-command",
                  cmd([this, w](const tk::Args&) { technique_button(app_.tk.call({w, "cget", "-text"})); }).name()});
