@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "app/data_files.hpp"
 #include "platform/files.hpp"
 #include "platform/icon.hpp"
 #include "store/growth_stage.hpp"
@@ -25,10 +26,14 @@ App::App(AppState& state_, tk::Interp& tk_, platform::Dialogs& dialogs_, const p
     tk.set_background_error_handler([this](const std::string& message) {
         dialogs.error("程序错误", "程序内部出现错误：\n" + message + "\n\n已输入的数据仍保留在程序中。");
     });
+    raise_ = tk.command(kRaiseCommand, [this](const tk::Args&) { bring_to_front(); });
+    store::set_replace_hook([this](const std::string& where) { value_replaced(where); });
 }
 
 App::~App() {
+    store::set_replace_hook(nullptr);
     tk.set_background_error_handler(nullptr);
+    if (replaced_timer_) tk.cancel(replaced_timer_);
     if (retire_timer_) tk.cancel(retire_timer_);
     if (launch_timer_) tk.cancel(launch_timer_);
     if (problems_timer_) tk.cancel(problems_timer_);
@@ -45,11 +50,46 @@ bool App::save_data() {
                          "所做的修改仍保留在程序中，下次保存时会一并写入。");
 }
 
+void App::value_replaced(const std::string& where) {
+    if (!replaced_told_.insert(where).second) return;
+    // The copy is taken now, before the value changes in memory or on disk: the store file as it
+    // is, or, when the data folder has none yet, the store in memory.
+    std::string kept;
+    if (state.data_path.empty()) {
+        kept = "没有可用的数据文件夹，无法保存副本。";
+    } else {
+        platform::ReadResult file = platform::read_file(state.data_path);
+        KeptCopy copy = keep_copy(state.data_path, file.ok ? file.data : store::to_json_text(state.skill_data_dict));
+        if (!copy.at) {
+            kept = "无法保存原来技术数据的副本（" + copy.error + "）。";
+        } else {
+            kept = (copy.earlier ? "原来的技术数据已有一份副本：" : "原来的技术数据已另存为 ") + to_utf8(*copy.at) +
+                   "，可以从中找回内容。";
+        }
+    }
+    replaced_pending_.push_back("技术数据中的" + where + "不是程序能使用的结构（应为一组“名称—内容”），程序需要在这里"
+                                "写入内容，只好把它换成空的一组。\n" + kept);
+    if (replaced_timer_) return;
+    // Told once the handler that needed the value is done, so no window is left half built.
+    replaced_timer_ = tk.after(0, [this] {
+        replaced_timer_ = nullptr;
+        std::string message;
+        for (const auto& m : replaced_pending_) message += (message.empty() ? "" : "\n\n") + m;
+        replaced_pending_.clear();
+        dialogs.warning("数据结构问题", message);
+    });
+}
+
 bool App::write_or_tell(const fs::path& file, std::string_view bytes, const std::string& what,
                         const std::string& consequence) {
-    auto err = platform::write_file_atomic(file, bytes);
-    if (!err) return true;
-    std::string message = "无法保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + *err;
+    std::string message;
+    if (auto refused = state.refused_writes.find(file); refused != state.refused_writes.end()) {
+        message = "不会保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + refused->second;
+    } else {
+        auto err = platform::write_file_atomic(file, bytes);
+        if (!err) return true;
+        message = "无法保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + *err;
+    }
     if (!consequence.empty()) message += "\n\n" + consequence;
     dialogs.error("保存失败", message);
     return false;
@@ -281,13 +321,23 @@ void App::设置窗口() {
 }
 
 void App::关闭_设置() {
-    write_or_tell(state.back_file_path, state.back_path, "数据文件夹设置",
-                  "本次运行仍使用所选的文件夹，下次启动将使用原来的数据文件夹。");
+    if (settings_ui && settings_ui->folder_chosen) {
+        write_or_tell(state.back_file_path, state.back_path, "数据文件夹设置",
+                      "本次运行仍使用所选的文件夹，下次启动将使用原来的数据文件夹。");
+    }
     std::string window = configure_window;
     configure_window.clear();
     if (!window.empty()) tk.call({"destroy", window});
     retire(std::move(settings_ui));
     if (!start_window.empty()) tk.call({"wm", "deiconify", start_window});
+}
+
+void App::bring_to_front() {
+    std::string window = dialog_parent();
+    if (window.empty()) return;
+    tk.call({"wm", "deiconify", window});
+    tk.call({"raise", window});
+    tk.call({"focus", "-force", window});
 }
 
 std::string App::dialog_parent() const {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,11 @@ public:
     void 设置窗口();
     void 关闭_设置();
 
+    // Brings the program's current main window (guidance, editor, settings or start) to the front;
+    // a second copy started on the same data folder asks for this by the command's name.
+    void bring_to_front();
+    static constexpr const char* kRaiseCommand = "tesmir_raise";
+
     // The window that message boxes belong to.
     std::string dialog_parent() const;
 
@@ -118,10 +124,17 @@ public:
 
 private:
     void watch_launches();
+    // A stored value of an unexpected shape is about to be replaced: keep the store file beside
+    // itself and tell the user, once per value.
+    void value_replaced(const std::string& where);
+    std::set<std::string> replaced_told_;
+    std::vector<std::string> replaced_pending_;
+    tk::Interp::TimerId replaced_timer_ = nullptr;
     int start_count_ = 0;
     int window_count_ = 0;
     bool watching_launches_ = false;
     std::vector<fs::path> quiet_launches_;
+    tk::Command raise_;
     tk::Command close_guidance_;
     tk::Command close_editor_;
     tk::Command close_settings_;

@@ -1,8 +1,11 @@
 // Tesmir: the peanut crop-rotation advisor.
 #include "app/app.hpp"
+#include "app/data_files.hpp"
 #include "app/startup.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/folder_lock.hpp"
 #include "platform/shell_open.hpp"
 #include "tk/tk.hpp"
 #include "ui/content/content_window.hpp"
@@ -13,16 +16,61 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// A second copy on a data folder in use: say so, bring the running copy's window to the front and
+// end, having written nothing.
+int folder_in_use(const app::AppState& state, const std::string& owner) {
+    const std::string message = "数据文件夹 " + app::quoted(state.data_path.parent_path()) +
+                                " 正由另一个正在运行的 Tesmir 使用。\n\n同一个数据文件夹上不能同时运行两个 Tesmir，"
+                                "否则两处的修改会相互覆盖。请使用已经打开的窗口。";
+    try {
+        tk::Interp tk;
+        tk.call({"wm", "withdraw", "."});
+        platform::TkDialogs dialogs(tk, [] { return std::string(); });
+        dialogs.warning("Tesmir 已在运行", message);
+        // The running copy's name on the display, as it recorded it in the lock file; the command
+        // sent is our own fixed name, so nothing read from the file is ever run.
+        if (!owner.empty() && owner.find('\n') == std::string::npos) {
+            try {
+                tk.call({"send", "-async", "--", owner, app::App::kRaiseCommand});
+            } catch (const tk::Error&) {
+                // The other copy is on another display, or gone since: nothing to bring forward.
+            }
+        }
+    } catch (const tk::Error&) {
+        std::fprintf(stderr, "tesmir: %s\n", message.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int /*argc*/, char** argv) {
     // Simplified Chinese glyph forms from the CJK fonts, whatever the locale.
     setenv("FC_LANG", "zh-cn", 0);
 
     app::AppState state;
-    std::vector<std::string> problems = app::load_startup(state, app::process_env());
-
+    std::vector<std::string> problems = app::locate_data_folder(state, app::process_env());
     tk::Interp::init_library(argv[0]);
+
+    // The data folder is held for the whole run, so that two copies never overwrite each other.
+    platform::FolderLock lock;
+    if (!state.data_path.empty()) {
+        lock = platform::FolderLock::acquire(state.data_path.parent_path());
+        if (lock.state() == platform::FolderLock::State::Busy) return folder_in_use(state, lock.owner());
+        if (lock.state() == platform::FolderLock::State::Unavailable) {
+            problems.push_back("无法在数据文件夹 " + app::quoted(state.data_path.parent_path()) + " 中建立锁文件“" +
+                               platform::kLockFileName + "”：" + lock.error() +
+                               "。请不要同时运行两个 Tesmir，否则两处的修改会相互覆盖。");
+        }
+    }
+    std::vector<std::string> more = app::load_data_files(state);
+    problems.insert(problems.end(), more.begin(), more.end());
+
     try {
         tk::Interp tk;
+        lock.set_owner(tk.call({"tk", "appname", "tesmir"}));
         app::App* current = nullptr;
         platform::TkDialogs dialogs(tk, [&current] { return current ? current->dialog_parent() : std::string(); });
         platform::SystemClock clock;

@@ -1,11 +1,13 @@
 #include "app/startup.hpp"
 
+#include "app/data_files.hpp"
 #include "platform/files.hpp"
 #include "store/growth_stage.hpp"
 #include "ui/start/advisory.hpp"
 
 namespace app {
 
+using platform::Presence;
 using platform::to_path;
 using platform::to_utf8;
 using store::Json;
@@ -20,22 +22,34 @@ fs::path 创建文件夹路径(const fs::path& home, const std::string& short_na
     return home / "QZ_fold" / to_path(short_name + "_data");
 }
 
-namespace {
+const std::vector<std::string>& data_file_names() {
+    static const std::vector<std::string> names = {"data_bank_dict.txt", "peanut_seeding_date.txt",
+                                                    "data_bank_dict.txt.damaged", "peanut_seeding_date.txt.damaged"};
+    return names;
+}
 
-std::string quoted(const fs::path& p) { return "“" + to_utf8(p) + "”"; }
+namespace {
 
 struct JsonFile {
     enum class Status { Missing, Ok, Unreadable, Invalid } status = Status::Missing;
     Json value;
     std::string raw;
     std::string error;
+    bool unknown = false;  // Unreadable because not even its presence could be told
 };
 
 // Reads a JSON file that may be missing. `shape_ok` checks the value's shape; `shape` names it.
 template <class ShapeCheck>
 JsonFile read_json_file(const fs::path& path, ShapeCheck shape_ok, const char* shape) {
     JsonFile f;
-    if (!platform::exists(path)) return f;
+    Presence there = platform::presence(path);
+    if (there.state == Presence::State::Absent) return f;
+    if (there.state == Presence::State::Unknown) {
+        f.status = JsonFile::Status::Unreadable;
+        f.unknown = true;
+        f.error = there.error;
+        return f;
+    }
     platform::ReadResult r = platform::read_file(path);
     if (!r.ok) {
         f.status = JsonFile::Status::Unreadable;
@@ -59,25 +73,38 @@ JsonFile read_json_file(const fs::path& path, ShapeCheck shape_ok, const char* s
     return f;
 }
 
-// Keeps a copy of a damaged store beside it, under a name no save will ever write.
-std::string keep_damaged_copy(const fs::path& store_path, const std::string& bytes) {
-    fs::path copy = store_path;
-    copy += ".damaged";
-    for (int n = 2; platform::exists(copy); ++n) {
-        platform::ReadResult existing = platform::read_file(copy);
-        if (existing.ok && existing.data == bytes) return "损坏的文件已保存过一份副本：" + to_utf8(copy) + "。";
-        copy = store_path;
-        copy += ".damaged-" + std::to_string(n);
+bool is_link(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+// A data file that the program writes exists but cannot be read, or cannot even be seen: it must
+// never be replaced. It is moved aside under the damaged naming when that can be done, so that saves
+// go on into a new file; otherwise every write of it is refused this run. Returns what to tell.
+std::string protect_unreadable(AppState& state, const fs::path& path, const JsonFile& file, const std::string& what,
+                               const std::string& instead) {
+    std::string message = what + " " + quoted(path) + " 无法读取：" + file.error + "。";
+    std::string why_kept;
+    if (file.unknown) {
+        why_kept = "无法确定它是否存在";
+    } else if (is_link(path)) {
+        why_kept = "它是一个指向别处的链接，链接的目标无法读取";
+    } else {
+        MovedAside moved = move_aside(path);
+        if (moved.to) {
+            return message + "为免覆盖其中的内容，它已改名为 " + quoted(*moved.to) + " 保留下来。" + instead +
+                   "以后的保存将写入新的 " + quoted(path) + "。";
+        }
+        why_kept = "也无法把它改名保留（" + moved.error + "）";
     }
-    if (auto err = platform::write_file_atomic(copy, bytes)) {
-        return "无法为损坏的文件保存副本 " + to_utf8(copy) + "（" + *err + "），下次保存时它会被覆盖。";
-    }
-    return "损坏的文件已另存为 " + to_utf8(copy) + "，可以从中找回内容。";
+    state.refused_writes[path] = what + "存在但无法读取，" + why_kept + "；为免覆盖其中的内容，本次运行不会写入该文件";
+    return message + why_kept + "。为免覆盖其中的内容，本次运行不会保存" + what + "，所做的修改只保留在程序中。" + instead +
+           "请检查该文件及其文件夹的权限后重新启动程序。";
 }
 
 }  // namespace
 
-std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
+std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& env) {
     std::vector<std::string> problems;
 
     state.背景色 = {"wheat", "cornsilk"};
@@ -85,6 +112,17 @@ std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
     state.app_abbr = "Tesmir";
     state.易感青枯病作物 = ui::易感青枯病作物_list();
     state.program_folder = env.program_folder;
+    state.data_path_cwd = env.program_folder / "data_bank_dict.txt";
+    state.variety_path_cwd = env.program_folder / "品种_table_list.txt";
+
+    if (env.home.empty()) {
+        // Never the program folder: without a home there is no data folder this run.
+        problems.push_back(
+            "找不到当前用户的主文件夹（环境变量 HOME 未设置，系统的用户信息中也没有），因此没有可用的数据文件夹。"
+            "本次使用程序文件夹中的数据，所做的修改不会保存。");
+        state.refused_writes[fs::path()] = "找不到当前用户的主文件夹，没有可用的数据文件夹";
+        return problems;
+    }
 
     // The default data folder, created when missing.
     state.back_path_default = 创建文件夹路径(env.home, state.app_abbr);
@@ -98,8 +136,14 @@ std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
 
     // The data folder: the default one, or the folder the pointer file names.
     state.back_path = to_utf8(state.back_path_default);
-    if (platform::exists(state.back_file_path)) {
-        platform::ReadResult r = platform::read_file(state.back_file_path);
+    Presence pointer = platform::presence(state.back_file_path);
+    if (pointer.state != Presence::State::Absent) {
+        platform::ReadResult r;
+        if (pointer.state == Presence::State::Unknown) {
+            r.error = pointer.error;
+        } else {
+            r = platform::read_file(state.back_file_path);
+        }
         if (!r.ok) {
             problems.push_back("无法读取数据文件夹设置文件 " + quoted(state.back_file_path) + "：" + r.error +
                                "。本次使用默认数据文件夹 " + quoted(state.back_path_default) + "。");
@@ -115,22 +159,38 @@ std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
     }
     const fs::path data_folder = to_path(state.back_path);
     state.data_path = data_folder / "data_bank_dict.txt";
-    state.data_path_cwd = env.program_folder / "data_bank_dict.txt";
+    state.date_path = data_folder / "peanut_seeding_date.txt";
+    state.variety_path = data_folder / "品种_table_list.txt";
+    return problems;
+}
+
+std::vector<std::string> load_data_files(AppState& state) {
+    std::vector<std::string> problems;
+    const bool have_data_folder = !state.data_path.empty();
+
+    // Files left by a save that was cut short (the program killed while writing) are removed; only
+    // names of the exact form the writer makes, and only while this copy of the program holds the
+    // folder.
+    if (have_data_folder) platform::remove_stale_temporaries(state.data_path.parent_path(), data_file_names());
 
     // The technique store: the data folder's copy wins over the program folder's.
     state.skill_data_dict = Json::object();
     state.pic_path_list.clear();
     auto is_object = [](const Json& j) { return j.is_object(); };
-    JsonFile own = read_json_file(state.data_path, is_object, "一个对象");
+    JsonFile own;
+    if (have_data_folder) own = read_json_file(state.data_path, is_object, "一个对象");
     bool use_program_copy = own.status == JsonFile::Status::Missing;
     if (own.status == JsonFile::Status::Ok) {
         state.skill_data_dict = std::move(own.value);
     } else if (own.status != JsonFile::Status::Missing) {
-        std::string message = "技术数据文件 " + quoted(state.data_path) + " 无法读取：" + own.error + "。";
-        if (own.status == JsonFile::Status::Invalid) message += keep_damaged_copy(state.data_path, own.raw);
-        message += platform::exists(state.data_path_cwd) ? "本次改用程序文件夹中的技术数据。"
-                                                         : "本次从空的技术数据开始。";
-        problems.push_back(message);
+        const std::string instead = platform::exists(state.data_path_cwd) ? "本次改用程序文件夹中的技术数据。"
+                                                                          : "本次从空的技术数据开始。";
+        if (own.status == JsonFile::Status::Invalid) {
+            problems.push_back("技术数据文件 " + quoted(state.data_path) + " 无法读取：" + own.error + "。" +
+                               keep_damaged_copy(state.data_path, own.raw) + instead);
+        } else {
+            problems.push_back(protect_unreadable(state, state.data_path, own, "技术数据文件", instead));
+        }
         use_program_copy = true;
     }
     if (use_program_copy) {
@@ -145,25 +205,28 @@ std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
 
     state.developing_stage = store::developing_stage_names();
 
-    // The seeding-date file: a list of (at least) two texts, carried whole.
+    // The seeding-date file: a list of (at least) two texts, carried whole. A damaged one is kept
+    // aside before the guidance window's close writes the list over it.
     state.peanut_seeding_date = Json::array({"", ""});
-    state.date_path = data_folder / "peanut_seeding_date.txt";
     auto is_date_list = [](const Json& j) {
         return j.is_array() && j.size() >= 2 && j[0].is_string() && j[1].is_string();
     };
-    JsonFile dates = read_json_file(state.date_path, is_date_list, "两个文字组成的列表");
+    JsonFile dates;
+    if (have_data_folder) dates = read_json_file(state.date_path, is_date_list, "两个文字组成的列表");
     if (dates.status == JsonFile::Status::Ok) {
         state.peanut_seeding_date = std::move(dates.value);
-    } else if (dates.status != JsonFile::Status::Missing) {
-        problems.push_back("播种日期文件 " + quoted(state.date_path) + " 无法读取：" + dates.error +
-                           "。本次不使用其中的日期。");
+    } else if (dates.status == JsonFile::Status::Invalid) {
+        problems.push_back("播种日期文件 " + quoted(state.date_path) + " 无法读取：" + dates.error + "。" +
+                           keep_damaged_copy(state.date_path, dates.raw) + "本次不使用其中的日期。");
+    } else if (dates.status == JsonFile::Status::Unreadable) {
+        problems.push_back(protect_unreadable(state, state.date_path, dates, "播种日期文件", "本次不使用其中的日期。"));
     }
 
     // The variety table: the data folder's copy, else the program folder's.
-    state.variety_path = data_folder / "品种_table_list.txt";
-    state.variety_path_cwd = env.program_folder / "品种_table_list.txt";
     auto is_table = [](const Json& j) { return j.is_array(); };
-    std::vector<fs::path> candidates = {state.variety_path, state.variety_path_cwd};
+    std::vector<fs::path> candidates;
+    if (have_data_folder) candidates.push_back(state.variety_path);
+    candidates.push_back(state.variety_path_cwd);
     bool found = false;
     for (const fs::path& path : candidates) {
         JsonFile table = read_json_file(path, is_table, "由行组成的列表");
@@ -185,6 +248,13 @@ std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
     if (!found) {
         problems.push_back("找不到品种表“品种_table_list.txt”（数据文件夹和程序文件夹中都没有），品种列表为空。");
     }
+    return problems;
+}
+
+std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
+    std::vector<std::string> problems = locate_data_folder(state, env);
+    std::vector<std::string> more = load_data_files(state);
+    problems.insert(problems.end(), more.begin(), more.end());
     return problems;
 }
 

@@ -18,7 +18,19 @@ StartupEnv process_env();
 // <home>/QZ_fold/{short name}_data
 fs::path 创建文件夹路径(const fs::path& home, const std::string& short_name);
 
-// Fills the state from the data files. Returns what the user should be told once the start window
+// The first half of start-up: the settings, the default data folder (created when missing), the
+// pointer file and the paths of the data files. Reads no data file but the pointer file.
+std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& env);
+
+// The second half, once the data folder is held by this copy of the program: removes temporary
+// files left by an interrupted save, then loads the store, the seeding-date file and the variety
+// table.
+std::vector<std::string> load_data_files(AppState& state);
+
+// The names of the files the program writes in the data folder.
+const std::vector<std::string>& data_file_names();
+
+// Both halves: fills the state from the data files. Returns what the user should be told once the start window
 // is shown (in Chinese, one paragraph each); nothing is shown from here.
 std::vector<std::string> load_startup(AppState& state, const StartupEnv& env);
 

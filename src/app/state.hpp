@@ -6,6 +6,7 @@
 #include "store/variety.hpp"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct AppState {
     fs::path variety_path;
     fs::path variety_path_cwd;
     store::VarietyDict peanut_variety_dict;
+
+    // Files that must not be replaced this run, each with the reason told to the user when a save
+    // is refused: a store that exists but could not be read (nor moved aside) is never overwritten.
+    std::map<fs::path, std::string> refused_writes;
 
     std::string rotation_crop;
     int screenwidth = 0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,38 +49,67 @@ std::string describe_errno(int e) {
     return std::string("系统错误：") + std::strerror(e);
 }
 
-ReadResult read_file(const fs::path& path) {
+namespace {
+std::string describe_size(std::uintmax_t bytes) {
+    const std::uintmax_t mb = 1024 * 1024;
+    if (bytes >= mb) return std::to_string((bytes + mb - 1) / mb) + " MB";  // rounded up: never "256 MB" for more
+    return std::to_string(bytes) + " 字节";
+}
+}  // namespace
+
+ReadResult read_file(const fs::path& path, std::uintmax_t max_bytes) {
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever; O_NOCTTY: a terminal
+    // device in a file's place never becomes ours.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         r.error = describe_errno(errno);
         return r;
     }
+    auto fail = [&](std::string why) {
+        ::close(fd);
+        r.data.clear();
+        r.error = std::move(why);
+        return r;
+    };
     struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            r.error = describe_errno(EISDIR);
-            return r;
-        }
-        if (st.st_size > 0) r.data.reserve(static_cast<std::size_t>(st.st_size));
-    }
+    if (::fstat(fd, &st) != 0) return fail(describe_errno(errno));
+    if (S_ISDIR(st.st_mode)) return fail(describe_errno(EISDIR));
+    if (!S_ISREG(st.st_mode)) return fail("不是普通文件（可能是管道或设备文件）");
+    const auto too_large = [&] {
+        return "文件过大（" + describe_size(static_cast<std::uintmax_t>(st.st_size)) + "，最多可读取 " +
+               describe_size(max_bytes) + "）";
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return fail(too_large());
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (st.st_size > 0) r.data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            r.error = describe_errno(errno);
-            r.data.clear();
-            ::close(fd);
-            return r;
+            return fail(describe_errno(errno));
         }
         if (n == 0) break;
         r.data.append(buf, static_cast<std::size_t>(n));
+        // A file that grows while it is read is bounded all the same.
+        if (r.data.size() > max_bytes) {
+            st.st_size = static_cast<off_t>(r.data.size());
+            return fail(too_large());
+        }
     }
     ::close(fd);
     r.ok = true;
     return r;
+}
+
+Presence presence(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return {Presence::State::Present, {}};
+    int e = errno;
+    if (e == ENOENT || e == ENOTDIR) return {Presence::State::Absent, {}};
+    return {Presence::State::Unknown, describe_errno(e)};
 }
 
 namespace {
@@ -88,7 +119,31 @@ constexpr std::size_t kChunk = 256 * 1024;
 
 void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
 
-std::optional<std::string> write_file_atomic(const fs::path& path, std::string_view data) {
+namespace {
+// Follows a chain of symbolic links to the path they end at (which may not exist yet).
+std::optional<fs::path> resolve_links(fs::path path, int& error) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) {
+            error = ec.value();
+            return std::nullopt;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    error = ELOOP;
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::string_view data) {
+    // Written through a link, so that the link keeps pointing at the current file.
+    int link_error = 0;
+    std::optional<fs::path> resolved = resolve_links(link_or_path, link_error);
+    if (!resolved) return describe_errno(link_error);
+    const fs::path& path = *resolved;
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp_name(".");
@@ -100,6 +155,8 @@ std::optional<std::string> write_file_atomic(const fs::path& path, std::string_v
     struct stat target {};
     bool had_target = ::stat(path.c_str(), &target) == 0;
     if (had_target && S_ISDIR(target.st_mode)) return describe_errno(EISDIR);
+    // Through a link, only a regular file is replaced: never a device or a pipe somewhere else.
+    if (had_target && !S_ISREG(target.st_mode) && path != link_or_path) return "链接指向的不是普通文件";
 
     if (g_write_fault_hook) {
         if (int e = g_write_fault_hook(WriteStep::Create, 0)) return describe_errno(e);
@@ -113,10 +170,12 @@ std::optional<std::string> write_file_atomic(const fs::path& path, std::string_v
         return describe_errno(e);
     };
 
-    // Keep the old file's permissions; a new file gets the usual ones.
+    // Keep the old file's permissions, except that its owner can always read and write the new
+    // one (an old file without them must not make the store unreadable for good); a new file gets
+    // the usual ones.
     mode_t mode = 0666;
     if (had_target) {
-        mode = target.st_mode & 07777;
+        mode = (target.st_mode & 07777) | S_IRUSR | S_IWUSR;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -163,6 +222,43 @@ std::optional<std::string> write_file_atomic(const fs::path& path, std::string_v
         ::fsync(dfd);
         ::close(dfd);
     }
+    return std::nullopt;
+}
+
+bool is_temporary_of(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + 8 || name[0] != '.' || name.substr(1, target.size()) != target ||
+        name[target.size() + 1] != '.') {
+        return false;
+    }
+    for (char c : name.substr(target.size() + 2)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const std::vector<std::string>& targets) {
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        bool ours = std::any_of(targets.begin(), targets.end(),
+                                [&](const std::string& target) { return is_temporary_of(name, target); });
+        if (!ours) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+    }
+    return removed;
+}
+
+std::optional<std::string> rename_no_replace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
+    int e = errno;
+    if (e != EINVAL && e != ENOSYS) return describe_errno(e);
+    // A file system without the no-replace flag: look first, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return describe_errno(EEXIST);
+    if (::rename(from.c_str(), to.c_str()) != 0) return describe_errno(errno);
     return std::nullopt;
 }
 
@@ -231,7 +327,18 @@ fs::path home_folder() {
     const char* home = std::getenv("HOME");
 #endif
     if (home && *home) return to_path(home);
-    return fs::current_path();
+#ifndef _WIN32
+    // No HOME (a service, a stripped environment): the account's own home folder.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir) {
+        return fs::path(found->pw_dir);
+    }
+#endif
+    return {};
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 namespace platform {
 
@@ -23,13 +25,39 @@ struct ReadResult {
     std::string error;  // why the file could not be read, in Chinese
 };
 
-// Reads a whole file as bytes.
-ReadResult read_file(const fs::path& path);
+// Data files larger than this are refused rather than read into memory.
+inline constexpr std::uintmax_t kMaxDataFileBytes = 256u * 1024 * 1024;
+
+// Reads a whole file as bytes. Only a regular file of at most `max_bytes` is read; anything else
+// (a folder, a FIFO, a device) is refused without waiting on it.
+ReadResult read_file(const fs::path& path, std::uintmax_t max_bytes = kMaxDataFileBytes);
+
+// Whether a file-system entry is at a path: Absent only when the system says there is none; when
+// it cannot tell (a folder on the way without search permission), Unknown with the reason.
+struct Presence {
+    enum class State { Absent, Present, Unknown } state = State::Absent;
+    std::string error;  // for Unknown: why, in Chinese
+};
+Presence presence(const fs::path& path);
 
 // Writes `data` to a temporary file in the target's folder, flushes it to disk and renames it over
 // the target, so that a crash or a full disk leaves either the old file or the new one, never a
-// truncated one. Returns the reason of a failure in Chinese, or nothing on success.
+// truncated one. A target that is a symbolic link is written through: the file it points to is
+// replaced and the link stays. Returns the reason of a failure in Chinese, or nothing on success.
 std::optional<std::string> write_file_atomic(const fs::path& path, std::string_view data);
+
+// True when `name` is a temporary file that write_file_atomic makes while writing a file of that
+// name in the same folder ("." + target + "." + six letters or digits); such files are left behind
+// only when the program was killed while saving.
+bool is_temporary_of(std::string_view name, std::string_view target);
+
+// Removes, in `folder`, the regular files left behind by interrupted writes of the given files.
+// Returns the names removed.
+std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const std::vector<std::string>& targets);
+
+// Renames `from` to `to` unless something is already at `to`. Needs no permission to read `from`.
+// Returns the reason of a failure in Chinese.
+std::optional<std::string> rename_no_replace(const fs::path& from, const fs::path& to);
 
 // A test seam: when set, write_file_atomic calls it before each step (creating the temporary file,
 // each write(2) with the number of bytes written so far, the flush to disk, the rename); returning
@@ -49,7 +77,8 @@ std::optional<std::string> create_directories(const fs::path& path);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
-// The user's home folder: HOME (USERPROFILE on Windows).
+// The user's home folder: HOME (USERPROFILE on Windows), else the account's home from the system's
+// user database; empty when neither gives one.
 fs::path home_folder();
 
 }  // namespace platform

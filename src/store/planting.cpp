@@ -21,17 +21,40 @@ const std::vector<std::string>& standard_peanut_types() {
     return types;
 }
 
-Json& ensure_object(Json& parent, const std::string& key) {
-    if (!parent.is_object()) parent = Json::object();
+namespace {
+ReplaceHook& replace_hook() {
+    static ReplaceHook hook;
+    return hook;
+}
+}  // namespace
+
+void set_replace_hook(ReplaceHook hook) { replace_hook() = std::move(hook); }
+
+void notify_replace(const std::string& key, const std::string& parent_key) {
+    if (!replace_hook()) return;
+    replace_hook()(parent_key.empty() ? "“" + key + "”" : "“" + parent_key + "”中的“" + key + "”");
+}
+
+Json& ensure_object(Json& parent, const std::string& key, const std::string& parent_key) {
+    if (!parent.is_object()) {
+        if (!parent.is_null()) notify_replace(parent_key.empty() ? std::string("技术数据") : parent_key);
+        parent = Json::object();
+    }
+    auto found = parent.find(key);
+    if (found != parent.end() && found->is_object()) return *found;
+    if (found != parent.end()) notify_replace(key, parent_key);
     Json& child = parent[key];
-    if (!child.is_object()) child = Json::object();
+    child = Json::object();
     return child;
 }
 
 Json& ensure_peanut_record(Json& store) {
     if (!store.is_object()) store = Json::object();
+    auto found = store.find(kPeanutRecord);
+    if (found != store.end() && found->is_object()) return *found;
+    if (found != store.end()) notify_replace(kPeanutRecord);
     Json& record = store[kPeanutRecord];
-    if (!record.is_object()) {
+    {
         record = Json::object();
         for (const auto& type : standard_peanut_types()) record[type] = Json::object();
     }

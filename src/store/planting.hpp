@@ -3,6 +3,7 @@
 
 #include "store/json_form.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,17 @@ Json default_planting_record(const std::string& rotation_crop, int year);
 // The five standard types of a new peanut record, in order.
 const std::vector<std::string>& standard_peanut_types();
 
-// The store's object at `key`, made an empty object first when it is missing or not an object.
-Json& ensure_object(Json& parent, const std::string& key);
+// Told before a stored value that is not an object is replaced where the program needs an object
+// (a peanut record that is a list, a type that is a text): the program's chance to keep a copy of the
+// store and tell the user. `where` names the value for the user ("“花生”中的“除草剂”").
+using ReplaceHook = std::function<void(const std::string& where)>;
+void set_replace_hook(ReplaceHook hook);
+// Tells the hook that the value at `key` (inside `parent_key` when given) is about to be replaced.
+void notify_replace(const std::string& key, const std::string& parent_key = {});
+
+// The store's object at `key`, made an empty object first when it is missing or not an object;
+// `parent_key` names the object `parent` is stored under, for the replace hook.
+Json& ensure_object(Json& parent, const std::string& key, const std::string& parent_key = {});
 
 // The peanut record; a missing one is created with the five standard types, each empty.
 Json& ensure_peanut_record(Json& store);

@@ -290,8 +290,9 @@ int Interp::call_int(const Words& words) {
     return value;
 }
 
-Command Interp::command(Callback fn) {
-    std::string name = "::tesmir::cmd" + std::to_string(++next_id_);
+Command Interp::command(Callback fn) { return command("::tesmir::cmd" + std::to_string(++next_id_), std::move(fn)); }
+
+Command Interp::command(const std::string& name, Callback fn) {
     auto* data = new CommandData{this, std::make_shared<Callback>(std::move(fn))};
     Tcl_CreateObjCommand(interp_, name.c_str(), &CommandTrampoline::call, data, &CommandTrampoline::destroy);
     return Command(this, name);

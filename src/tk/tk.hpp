@@ -113,6 +113,8 @@ public:
     // Registers a C++ callable as a Tcl command with a fresh name. Exceptions thrown by the callable
     // become Tcl errors and reach the background-error handler when raised from an event.
     Command command(Callback fn);
+    // The same under a fixed name of the program's own (a command other programs may call by name).
+    Command command(const std::string& name, Callback fn);
 
     // Binds an event of a widget (or a binding tag) to a command. Each of `fields` is a Tk percent
     // field such as "%w" or "%W"; the callable receives their substituted values in order.

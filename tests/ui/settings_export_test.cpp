@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <cerrno>
 
 using store::Json;
@@ -113,14 +115,52 @@ TEST_F(Settings, AcceptsOnlyAnExistingOtherFolderAfterYes) {
     EXPECT_EQ(next.back_path, other_form);
 }
 
-TEST_F(Settings, ClosingUnchangedRewritesThePointerFile) {
+TEST_F(Settings, ClosingWithoutChoosingLeavesThePointerFileAsItWas) {
+    // The pointer file names a folder that is missing at start (a USB stick not plugged in): start-up
+    // falls back to the default folder for this run, and looking at the settings must not make that
+    // fallback permanent.
+    const std::string usb = (home / "usb-stick").string();
+    write_text(data_folder() / "back_path.txt", usb);
+    struct Case {
+        const char* name;
+        std::deque<bool> answers;
+        std::deque<std::string> folders;
+    } cases[] = {
+        {"closed at once", {}, {}},
+        {"answer no", {false}, {}},
+        {"chooser cancelled", {true}, {""}},
+        {"the same folder chosen", {true}, {data_folder().string()}},
+    };
     open_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!app->settings_ui) {
+            call({app->start_ui->mainmenubar, "invoke", 0});
+            update();
+        }
+        EXPECT_EQ(state.back_path, data_folder().string());
+        dialogs.answers = c.answers;
+        dialogs.folders = c.folders;
+        if (!c.answers.empty()) press_new_path();
+        close();
+        EXPECT_EQ(pointer(), usb);
+        EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+    }
+    // Without a pointer file, closing unchanged creates none.
+    std::filesystem::remove(data_folder() / "back_path.txt");
+    call({app->start_ui->mainmenubar, "invoke", 0});
+    update();
     close();
-    EXPECT_EQ(pointer(), data_folder().string());
+    EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
 }
 
 TEST_F(Settings, AFailedPointerWriteIsToldAndTheWindowStillCloses) {
+    TempDir other;
     open_settings();
+    dialogs.answers = {true};
+    dialogs.folders = {other.path().string()};
+    press_new_path();
+    dialogs.calls.clear();
     std::filesystem::create_directory(data_folder() / "back_path.txt");
     close();
     ASSERT_EQ(dialogs.calls.size(), 1u);

@@ -156,7 +156,7 @@ void 技术内容编辑界面::skill_name_change() { show_skill_text(type_text()
 
 void 技术内容编辑界面::save_技术名称() {
     std::string name = name_text(), type = type_text();
-    Json& t = store::ensure_object(peanut(), type);
+    Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
     if (!t.contains(name)) t[name] = "";
     set_names(names_of(type));
     show_skill_text(type, name);
@@ -166,7 +166,7 @@ void 技术内容编辑界面::save_技术名称() {
 void 技术内容编辑界面::add_skill_type() {
     std::string type = type_text();
     ensure_standard_record();
-    store::ensure_object(peanut(), type);
+    store::ensure_object(peanut(), type, store::kPeanutRecord);
     std::vector<std::string> types;
     for (auto it = peanut().begin(); it != peanut().end(); ++it) types.push_back(it.key());
     app_.tk.call({技术类型, "configure", "-values", types});
@@ -206,7 +206,7 @@ void 技术内容编辑界面::add_skill() { save_技术名称(); }
 
 void 技术内容编辑界面::del_skill() {
     std::string type = type_text(), name = name_text();
-    Json& t = store::ensure_object(peanut(), type);
+    Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
     if (!t.contains(name)) return;
     t.erase(name);
     std::vector<std::string> names = names_of(type);
@@ -223,7 +223,7 @@ void 技术内容编辑界面::del_skill() {
 
 void 技术内容编辑界面::save_skill_crop() {
     std::string type = type_text(), name = name_text();
-    Json& t = store::ensure_object(peanut(), type);
+    Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
     t[name] = app_.tk.call({技术内容, "get", "1.0", "end"});
 }
 

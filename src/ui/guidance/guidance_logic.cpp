@@ -95,7 +95,7 @@ std::vector<std::string> common_herbicides(const Json& table, const std::string&
 
 void add_herbicide_entries(Json& store, const std::vector<std::string>& herbicides) {
     Json& peanut = store::ensure_peanut_record(store);
-    Json& type = store::ensure_object(peanut, "除草剂");
+    Json& type = store::ensure_object(peanut, "除草剂", store::kPeanutRecord);
     for (const auto& name : herbicides) {
         if (!type.contains(name)) type[name] = "";
     }

@@ -198,7 +198,7 @@ void 技术界面::显示生育期措施(const std::string& stage) {
 
 void 技术界面::显示除草剂使用方法(const std::string& name) {
     Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
-    store::ensure_object(peanut, "除草剂");
+    store::ensure_object(peanut, "除草剂", store::kPeanutRecord);
     open_content(name, store::text_at(app_.state.skill_data_dict, store::kPeanutRecord, "除草剂", name), "除草剂");
 }
 
@@ -218,14 +218,14 @@ void 技术界面::technique_button(const std::string& text) {
 void 技术界面::化学除草() {
     std::vector<std::string> herbicides = app_.tk.call_list({除草剂, "cget", "-values"});
     Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
-    store::ensure_object(peanut, "栽培技术")["化学除草"] = 化学除草文本(app_.state.rotation_crop, herbicides);
+    store::ensure_object(peanut, "栽培技术", store::kPeanutRecord)["化学除草"] = 化学除草文本(app_.state.rotation_crop, herbicides);
     显示栽培措施("化学除草");
     get_pic_path_list("化学除草");
 }
 
 void 技术界面::轮作模式() {
     Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
-    store::ensure_object(peanut, "栽培技术")["轮作模式"] = 轮作模式文本(app_.state.rotation_crop);
+    store::ensure_object(peanut, "栽培技术", store::kPeanutRecord)["轮作模式"] = 轮作模式文本(app_.state.rotation_crop);
     显示栽培措施("轮作模式");
     get_pic_path_list("轮作模式");
 }

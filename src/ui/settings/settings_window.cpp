@@ -48,6 +48,7 @@ void 设置界面::path_change_button() {
     if (!accept_new_data_folder(chosen, app_.state.back_path)) return;
     app_.tk.set_var(data_path_entryV, chosen);
     app_.state.back_path = chosen;
+    folder_chosen = true;
 }
 
 void 设置界面::关闭_设置() { app_.关闭_设置(); }

@@ -17,6 +17,9 @@ public:
     设置界面(app::App& app, std::string master);
 
     void path_change_button();
+    // True once the user has chosen a new folder here; only then does closing rewrite the pointer
+    // file (a folder given there that was missing at start must not be forgotten).
+    bool folder_chosen = false;
     void 关闭_设置();
 
     std::string master;

@@ -161,6 +161,7 @@ void 启动界面::技术指导窗口() {
     if (!s.skill_data_dict.is_object()) s.skill_data_dict = Json::object();
     auto record = s.skill_data_dict.find(store::kPlantingRecord);
     if (record == s.skill_data_dict.end() || !record->is_object()) {
+        if (record != s.skill_data_dict.end()) store::notify_replace(store::kPlantingRecord);
         s.skill_data_dict[store::kPlantingRecord] = store::default_planting_record(s.rotation_crop, year);
     }
     s.skill_data_dict[store::kPlantingRecord]["轮种作物"] = s.rotation_crop;
