@@ -29,6 +29,21 @@ wait_for Corvane 1
 start=$(visible Corvane | head -1)
 eval "$(xdotool getwindowgeometry --shell "$start")"
 
+# A second copy on the same data folder says so, writes nothing and ends; the first goes on.
+folder="$home/QZ_fold/Tesmir_data"
+before=$(ls -la --time-style=full-iso "$folder")
+HOME="$home" "$tesmir" >"$home/second.log" 2>&1 &
+second=$!
+wait_for "Tesmir 已在运行" 1
+xdotool key Return
+for _ in $(seq 1 100); do kill -0 $second 2>/dev/null || break; sleep 0.1; done
+kill -0 $second 2>/dev/null && { kill $second; fail "the second copy did not end"; }
+wait $second
+status=$?
+[ $status -eq 0 ] || { cat "$home/second.log"; fail "second copy: exit status $status"; }
+[ "$(ls -la --time-style=full-iso "$folder")" = "$before" ] || fail "the second copy wrote into the data folder"
+kill -0 $pid 2>/dev/null || fail "the first copy ended when the second started"
+
 # Crop two sits in the right-hand column; the keyboard opens its list and picks the next crop.
 xdotool mousemove $((X + 716)) $((Y + HEIGHT * 62 / 100)) click 1
 sleep 0.3

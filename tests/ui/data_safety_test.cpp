@@ -1,0 +1,118 @@
+// The user's data is never replaced without a copy and a word: odd-shaped records, files that must
+// not be written, and a second copy of the program asking this one to come to the front.
+#include "app/startup.hpp"
+#include "ui/editor/editor_window.hpp"
+#include "ui/guidance/guidance_window.hpp"
+#include "ui/start/start_window.hpp"
+#include "ui_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+
+using testing_support::read_text;
+using testing_support::UiTest;
+using testing_support::write_text;
+
+namespace {
+
+class DataSafety : public UiTest {
+protected:
+    std::vector<testing_support::DialogCall> warnings(const std::string& title) {
+        std::vector<testing_support::DialogCall> out;
+        for (const auto& c : dialogs.calls) {
+            if (c.title == title) out.push_back(c);
+        }
+        return out;
+    }
+    void pick_crop(const std::string& crop) {
+        tk->set_var(app->start_ui->crop2V, crop);
+        call({"event", "generate", app->start_ui->crop2, "<<ComboboxSelected>>"});
+        update();
+    }
+};
+
+}  // namespace
+
+TEST_F(DataSafety, AValueOfTheWrongShapeIsKeptAndToldBeforeItIsReplaced) {
+    write_text(program / "除草剂_dict.txt", R"({"花生": ["乙草胺"], "玉米": ["乙草胺"]})");
+    enum Act { Editor, CropChoice, Guidance };
+    struct Case {
+        const char* name;
+        std::string store;
+        const char* where;
+        Act act;
+    } cases[] = {
+        {"peanut record is a list, in the editor", R"({"花生": [1, 2]})", "“花生”", Editor},
+        {"planting record is a text, on a crop choice", R"({"种植参数": "玉米"})", "“种植参数”", CropChoice},
+        {"planting record is a list, on 技术指导", R"({"种植参数": ["玉米"], "花生": {}})", "“种植参数”", Guidance},
+        {"herbicide type is a text, in the guidance window", R"({"花生": {"除草剂": "乙草胺"}})",
+         "“花生”中的“除草剂”", Guidance},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        std::filesystem::remove_all(data_folder());
+        write_text(store_file(), c.store);
+        state = {};
+        dialogs = {};
+        start();
+        switch (c.act) {
+            case Editor: call({app->start_ui->mainmenubar, "invoke", 1}); break;
+            case CropChoice: pick_crop("玉米"); break;
+            case Guidance: call({app->start_ui->button, "invoke"}); break;
+        }
+        update();
+        auto told = warnings("数据结构问题");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].message.find(std::string("技术数据中的") + c.where), std::string::npos) << told[0].message;
+        const auto copy = data_folder() / "data_bank_dict.txt.damaged";
+        EXPECT_NE(told[0].message.find(copy.string()), std::string::npos) << told[0].message;
+        EXPECT_EQ(read_text(copy), c.store);
+    }
+}
+
+TEST_F(DataSafety, EachOddValueIsToldOnce) {
+    write_text(store_file(), R"({"种植参数": "x"})");
+    start();
+    pick_crop("玉米");
+    pick_crop("小麦");
+    EXPECT_EQ(warnings("数据结构问题").size(), 1u);
+    EXPECT_EQ(read_text(data_folder() / "data_bank_dict.txt.damaged"), R"({"种植参数": "x"})");
+    EXPECT_FALSE(std::filesystem::exists(data_folder() / "data_bank_dict.txt.damaged-2"));
+}
+
+TEST_F(DataSafety, AStoreThatMustNotBeWrittenIsNeverWrittenAndEverySaveSaysWhy) {
+    write_text(store_file(), R"({"种植参数": {"轮种作物": "水稻"}})");
+    start();
+    state.refused_writes[state.data_path] = "技术数据文件存在但无法读取";
+    for (const char* crop : {"玉米", "小麦"}) {
+        SCOPED_TRACE(crop);
+        dialogs.calls.clear();
+        pick_crop(crop);
+        ASSERT_FALSE(dialogs.calls.empty());
+        EXPECT_EQ(dialogs.calls[0].kind, "error");
+        EXPECT_NE(dialogs.calls[0].message.find("不会保存技术数据文件"), std::string::npos) << dialogs.calls[0].message;
+        EXPECT_NE(dialogs.calls[0].message.find(store_file().string()), std::string::npos);
+        EXPECT_NE(dialogs.calls[0].message.find("存在但无法读取"), std::string::npos);
+        EXPECT_EQ(state.skill_data_dict["种植参数"]["轮种作物"], crop);  // kept in memory
+    }
+    EXPECT_EQ(read_text(store_file()), R"({"种植参数": {"轮种作物": "水稻"}})");
+}
+
+TEST_F(DataSafety, ASecondCopyBringsTheCurrentWindowToTheFront) {
+    start();
+    call({"wm", "iconify", app->start_window});
+    update();
+    call({app::App::kRaiseCommand});
+    update();
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+
+    call({app->start_ui->mainmenubar, "invoke", 1});  // the editor, in place of the start window
+    update();
+    call({"wm", "iconify", app->skill_edit_window});
+    update();
+    call({app::App::kRaiseCommand});
+    update();
+    EXPECT_EQ(call({"wm", "state", app->skill_edit_window}), "normal");
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
+}
