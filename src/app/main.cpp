@@ -65,7 +65,7 @@ int main(int /*argc*/, char** argv) {
                                "。请不要同时运行两个 Tesmir，否则两处的修改会相互覆盖。");
         }
     }
-    std::vector<std::string> more = app::load_data_files(state);
+    std::vector<std::string> more = app::load_data_files(state, lock.state() == platform::FolderLock::State::Held);
     problems.insert(problems.end(), more.begin(), more.end());
 
     try {

@@ -164,14 +164,14 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
     return problems;
 }
 
-std::vector<std::string> load_data_files(AppState& state) {
+std::vector<std::string> load_data_files(AppState& state, bool folder_held) {
     std::vector<std::string> problems;
     const bool have_data_folder = !state.data_path.empty();
 
     // Files left by a save that was cut short (the program killed while writing) are removed; only
     // names of the exact form the writer makes, and only while this copy of the program holds the
     // folder.
-    if (have_data_folder) platform::remove_stale_temporaries(state.data_path.parent_path(), data_file_names());
+    if (have_data_folder && folder_held) platform::remove_stale_temporaries(state.data_path.parent_path(), data_file_names());
 
     // The technique store: the data folder's copy wins over the program folder's.
     state.skill_data_dict = Json::object();

@@ -22,10 +22,10 @@ fs::path 创建文件夹路径(const fs::path& home, const std::string& short_na
 // pointer file and the paths of the data files. Reads no data file but the pointer file.
 std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& env);
 
-// The second half, once the data folder is held by this copy of the program: removes temporary
-// files left by an interrupted save, then loads the store, the seeding-date file and the variety
-// table.
-std::vector<std::string> load_data_files(AppState& state);
+// The second half: removes temporary files left by an interrupted save when this copy of the
+// program holds the data folder (`folder_held`; another copy may be in the middle of a save
+// otherwise), then loads the store, the seeding-date file and the variety table.
+std::vector<std::string> load_data_files(AppState& state, bool folder_held = true);
 
 // The names of the files the program writes in the data folder.
 const std::vector<std::string>& data_file_names();
