@@ -1,7 +1,9 @@
 #include "store/growth_stage.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "store/digit_table.hpp"
+
+#include <algorithm>
+#include <iterator>
 
 namespace store {
 
@@ -11,6 +13,41 @@ const std::vector<std::string>& developing_stage_names() {
     return names;
 }
 
+int decimal_digit_value(char32_t c) {
+    // The last run that starts at or before c, if c lies within its ten digits.
+    auto after = std::upper_bound(std::begin(kDigitZeros), std::end(kDigitZeros), c);
+    if (after == std::begin(kDigitZeros)) return -1;
+    char32_t zero = *(after - 1);
+    return c - zero < 10 ? static_cast<int>(c - zero) : -1;
+}
+
+namespace {
+// The next code point of UTF-8 text; a malformed sequence gives -1 for its first byte.
+long next_code_point(const unsigned char* s, std::size_t n, std::size_t& i) {
+    unsigned c = s[i];
+    auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    std::size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool ok = len != 0;
+    for (std::size_t k = 1; ok && k < len; ++k) ok = cont(k);
+    if (!ok) {
+        ++i;
+        return -1;
+    }
+    unsigned cp = c & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+        ++i;
+        return -1;
+    }
+    i += len;
+    return cp;
+}
+}  // namespace
+
 std::vector<int> digit_runs(std::string_view text) {
     std::vector<int> runs;
     int value = 0, length = 0;
@@ -19,14 +56,13 @@ std::vector<int> digit_runs(std::string_view text) {
         value = 0;
         length = 0;
     };
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto n = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < n;) {
-        UChar32 c;
-        U8_NEXT(s, i, n, c);
-        if (c >= 0 && u_charType(c) == U_DECIMAL_DIGIT_NUMBER) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        long c = next_code_point(s, text.size(), i);
+        int digit = c >= 0 ? decimal_digit_value(static_cast<char32_t>(c)) : -1;
+        if (digit >= 0) {
             if (length == 4) finish();
-            value = value * 10 + u_charDigitValue(c);
+            value = value * 10 + digit;
             ++length;
         } else {
             finish();

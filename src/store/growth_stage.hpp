@@ -16,6 +16,9 @@ const std::vector<std::string>& developing_stage_names();
 // The calculation's name for the first stage, which differs from the first entry of the list.
 inline constexpr std::string_view kFirstStageResult = "种子发芽岀苗期";
 
+// The value of a decimal digit of any script (Unicode general category Nd), or -1.
+int decimal_digit_value(char32_t c);
+
 // The runs of one to four decimal digits (any script) of a text, longer runs cut into fours.
 std::vector<int> digit_runs(std::string_view text);
 
