@@ -10,8 +10,10 @@
 
 #include <string>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 int main(int /*argc*/, char** argv) {
     // Simplified Chinese glyph forms from the CJK fonts, whatever the locale.
@@ -40,6 +42,11 @@ int main(int /*argc*/, char** argv) {
                 app.start_ui->技术指导窗口();
                 if (!app.content_uis.empty()) tk.call({"tkwait", "visibility", app.content_uis.back()->pic_text});
                 tk.update();
+                // The picture is decoded off the event loop: wait for it too.
+                while (!app.content_uis.empty() && app.content_uis.back()->loading()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    tk.update();
+                }
             }
             return 0;
         }
