@@ -304,17 +304,17 @@ Header read_header(const FileIdentity& fid) {
     double bytes = pixels * f.image_get_bands(header.get()) * sample_bytes(f.image_get_format(header.get()));
     if (layout.progressive) bytes *= 2;  // libjpeg holds every coefficient, two bytes each, until the last scan
     if (pixels > limits.max_pixels) {
-        out.refusal = "图片" + name + "太大，没有载入：" + dimensions + "，超过上限 " +
+        out.refusal = "图片" + name + "太大，没有载入：\n" + dimensions + "，超过上限 " +
                       std::to_string(static_cast<long long>(limits.max_pixels / 1e6)) + " 百万像素。";
         return out;
     }
     if (bytes > limits.max_decode_bytes) {
-        out.refusal = "图片" + name + "太大，没有载入：" + dimensions + "，解码约需 " + megabytes(bytes) +
+        out.refusal = "图片" + name + "太大，没有载入：\n" + dimensions + "，解码约需 " + megabytes(bytes) +
                       " 内存，超过上限 " + megabytes(limits.max_decode_bytes) + "。";
         return out;
     }
     if (layout.scans > limits.max_jpeg_scans) {
-        out.refusal = "图片" + name + "没有载入：这张 JPEG 图片分成了 " + std::to_string(limits.max_jpeg_scans) +
+        out.refusal = "图片" + name + "没有载入：\n这张 JPEG 图片分成了 " + std::to_string(limits.max_jpeg_scans) +
                       " 次以上的扫描，解码会占用很长时间。";
         return out;
     }

@@ -90,7 +90,7 @@ void 按钮技术内容显示界面::clear_picture_area() { app_.tk.call({pic_te
 
 void 按钮技术内容显示界面::show_text(const std::string& text) {
     clear_picture_area();
-    app_.tk.call({pic_text, "tag", "configure", "notice", "-justify", "center", "-spacing1", 20, "-font",
+    app_.tk.call({pic_text, "tag", "configure", "notice", "-justify", "center", "-wrap", "word", "-spacing1", 20, "-font",
                   std::vector<std::string>{"宋体", "14"}});
     app_.tk.call({pic_text, "insert", "1.0", text, "notice"});
 }
