@@ -32,6 +32,7 @@ void show(platform::PictureSource& source, int area_width, int area_height, bool
 // A new window's first show: nothing decoded yet.
 void BM_ShowPicture(benchmark::State& state) {
     for (auto _ : state) {
+        platform::forget_decoded_pictures();  // decoded copies are shared between windows
         platform::PictureSource source;
         show(source, 500, 300);
     }
@@ -43,6 +44,7 @@ BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SashDrag30(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
+        platform::forget_decoded_pictures();
         platform::PictureSource source;
         show(source, 500, 300);
         state.ResumeTiming();
@@ -54,6 +56,7 @@ void BM_SashDrag30(benchmark::State& state) {
 void BM_SharpAfterDrag(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
+        platform::forget_decoded_pictures();
         platform::PictureSource source;
         show(source, 500, 300);
         show(source, 890, 300, true);

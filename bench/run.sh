@@ -112,6 +112,9 @@ echo "== Pictures and the guidance window"
 "$python" "$here/pictures.py" --build "$build" --resources "$root/resources" --work "$work/pictures" \
   --runs "${PICTURE_RUNS:-20}"
 
+echo "== Pressing \"下一张\" onto costly pictures"
+"$python" "$here/hostile_pictures.py" --build "$build" --work "$work/hostile" --runs "${HOSTILE_RUNS:-5}"
+
 busy_after=$("$python" "$here/busy.py")
 
 echo
@@ -119,4 +122,4 @@ echo
   --startup "$work/startup.json" --markdown "$work/results.md" \
   --busy "$busy_before" "$busy_after"
 echo
-echo "(results also in $work/results.md and $work/pictures/pictures.md)"
+echo "(results also in $work/results.md, $work/pictures/pictures.md and $work/hostile/hostile.md)"

@@ -13,8 +13,10 @@
 
 #include <string>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -88,6 +90,11 @@ int main(int /*argc*/, char** argv) {
                 app.start_ui->技术指导窗口();
                 if (!app.content_uis.empty()) tk.call({"tkwait", "visibility", app.content_uis.back()->pic_text});
                 tk.update();
+                // The picture is decoded off the event loop: wait for it too.
+                while (!app.content_uis.empty() && app.content_uis.back()->loading()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    tk.update();
+                }
             }
             return 0;
         }

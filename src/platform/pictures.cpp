@@ -1,5 +1,7 @@
 #include "platform/pictures.hpp"
 
+#include "platform/files.hpp"
+
 #include <vips/vips.h>
 
 #include <dlfcn.h>
@@ -7,7 +9,12 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <mutex>
 
 namespace platform {
 
@@ -168,7 +175,264 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& file) {
                         static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+std::mutex g_limits_mutex;
+PictureLimits g_limits;
+
+// What a file's header said: its upright size, or why it is not shown.
+struct Header {
+    bool ok = false;
+    PictureSize upright;
+    bool jpeg = false;
+    std::string refusal;  // empty for a file that is simply not a picture
+};
+
+// Headers and decoded copies shared by every picture area of the process. A copy in use by a
+// picture area stays alive through its own reference whatever the cache drops.
+class Shared {
+public:
+    std::optional<Header> header(const FileIdentity& id) {
+        std::lock_guard lock(mutex_);
+        for (auto it = headers_.begin(); it != headers_.end(); ++it) {
+            if (it->first == id) {
+                headers_.splice(headers_.begin(), headers_, it);
+                return it->second;
+            }
+        }
+        return std::nullopt;
+    }
+    void add_header(const FileIdentity& id, const Header& h) {
+        std::lock_guard lock(mutex_);
+        headers_.emplace_front(id, h);
+        if (headers_.size() > kMaxHeaders) headers_.pop_back();
+    }
+    // The smallest copy of the file that covers width × height, or one decoded at the file's own
+    // size (as sharp as the file gets).
+    std::shared_ptr<const DecodedPicture> copy(const FileIdentity& id, int width, int height) {
+        std::lock_guard lock(mutex_);
+        auto best = copies_.end();
+        for (auto it = copies_.begin(); it != copies_.end(); ++it) {
+            const DecodedPicture& c = *it->second;
+            if (!(it->first == id)) continue;
+            bool fits = (c.width >= width && c.height >= height) || c.width >= c.upright.width;
+            if (fits && (best == copies_.end() || c.width < best->second->width)) best = it;
+        }
+        if (best == copies_.end()) return nullptr;
+        copies_.splice(copies_.begin(), copies_, best);
+        return copies_.front().second;
+    }
+    void add_copy(const FileIdentity& id, std::shared_ptr<const DecodedPicture> c) {
+        std::lock_guard lock(mutex_);
+        bytes_ += c->rgba.size();
+        copies_.emplace_front(id, std::move(c));
+        while (bytes_ > kMaxCopyBytes && copies_.size() > 1) {
+            bytes_ -= copies_.back().second->rgba.size();
+            copies_.pop_back();
+        }
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        headers_.clear();
+        copies_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kMaxHeaders = 64;
+    // A few pictures at the size of a large window; the newest copy is always kept.
+    static constexpr std::size_t kMaxCopyBytes = 96u << 20;
+    std::mutex mutex_;
+    std::list<std::pair<FileIdentity, Header>> headers_;
+    std::list<std::pair<FileIdentity, std::shared_ptr<const DecodedPicture>>> copies_;
+    std::size_t bytes_ = 0;
+};
+
+Shared& shared() {
+    static Shared* s = new Shared;  // never destroyed: a decode may still be running at exit
+    return *s;
+}
+
+int sample_bytes(VipsBandFormat format) {
+    switch (format) {
+        case VIPS_FORMAT_UCHAR:
+        case VIPS_FORMAT_CHAR: return 1;
+        case VIPS_FORMAT_USHORT:
+        case VIPS_FORMAT_SHORT: return 2;
+        case VIPS_FORMAT_UINT:
+        case VIPS_FORMAT_INT:
+        case VIPS_FORMAT_FLOAT: return 4;
+        case VIPS_FORMAT_COMPLEX:
+        case VIPS_FORMAT_DOUBLE: return 8;
+        case VIPS_FORMAT_DPCOMPLEX: return 16;
+        default: return 8;
+    }
+}
+
+std::string megabytes(double bytes) {
+    char text[32];
+    double mb = bytes / (1024.0 * 1024.0);
+    if (mb >= 1024) {
+        std::snprintf(text, sizeof text, "%.1f GB", mb / 1024);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f MB", std::ceil(mb));
+    }
+    return text;
+}
+
+// Reads a new file's header and decides whether it may be decoded.
+Header read_header(const FileIdentity& fid) {
+    const Vips& f = vips().f;
+    Header out;
+    Source source(fid.path);
+    if (!source.get()) {
+        f.error_clear();
+        return out;
+    }
+    Image header(f.image_new_from_source(source.get(), "", "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
+    if (!header) {
+        f.error_clear();
+        return out;
+    }
+    int w = f.image_get_width(header.get()), h = f.image_get_height(header.get());
+    if (f.image_get_orientation_swap(header.get())) std::swap(w, h);
+    if (w < 1 || h < 1) return out;
+    const PictureLimits limits = picture_limits();
+    const std::string name = "“" + to_utf8(std::filesystem::path(fid.path).filename()) + "”";
+    const std::string dimensions = std::to_string(w) + " × " + std::to_string(h) + " 像素";
+    const double pixels = static_cast<double>(w) * h;
+    JpegLayout layout;
+    if (source.jpeg()) layout = read_jpeg_layout(fid.path, limits.max_jpeg_scans);
+    double bytes = pixels * f.image_get_bands(header.get()) * sample_bytes(f.image_get_format(header.get()));
+    if (layout.progressive) bytes *= 2;  // libjpeg holds every coefficient, two bytes each, until the last scan
+    if (pixels > limits.max_pixels) {
+        out.refusal = "图片" + name + "太大，没有载入：\n" + dimensions + "，超过上限 " +
+                      std::to_string(static_cast<long long>(limits.max_pixels / 1e6)) + " 百万像素。";
+        return out;
+    }
+    if (bytes > limits.max_decode_bytes) {
+        out.refusal = "图片" + name + "太大，没有载入：\n" + dimensions + "，解码约需 " + megabytes(bytes) +
+                      " 内存，超过上限 " + megabytes(limits.max_decode_bytes) + "。";
+        return out;
+    }
+    if (layout.scans > limits.max_jpeg_scans) {
+        out.refusal = "图片" + name + "没有载入：\n这张 JPEG 图片分成了 " + std::to_string(limits.max_jpeg_scans) +
+                      " 次以上的扫描，解码会占用很长时间。";
+        return out;
+    }
+    out.ok = true;
+    out.jpeg = source.jpeg();
+    out.upright = {w, h};
+    return out;
+}
+
+// A JPEG file read a block at a time, for walking its markers.
+class ByteReader {
+public:
+    explicit ByteReader(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ByteReader() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ByteReader(const ByteReader&) = delete;
+    ByteReader& operator=(const ByteReader&) = delete;
+    // The next byte, or -1 at the end of the file.
+    int next() {
+        if (pos_ == end_) {
+            if (fd_ < 0) return -1;
+            offset_ += static_cast<long long>(end_);
+            ssize_t n = ::pread(fd_, buffer_, sizeof buffer_, offset_);
+            pos_ = 0;
+            end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+            if (end_ == 0) return -1;
+        }
+        return buffer_[pos_++];
+    }
+    // Moves to the next 0xFF byte and returns it; -1 at the end of the file.
+    int next_ff() {
+        for (;;) {
+            if (pos_ < end_) {
+                const void* hit = std::memchr(buffer_ + pos_, 0xFF, end_ - pos_);
+                if (hit) {
+                    pos_ = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - buffer_) + 1;
+                    return 0xFF;
+                }
+                pos_ = end_;
+            }
+            if (next() < 0) return -1;
+            --pos_;  // look at the byte just read again
+        }
+    }
+    void skip(long long n) {
+        long long in_buffer = static_cast<long long>(end_ - pos_);
+        if (n <= in_buffer) {
+            pos_ += static_cast<std::size_t>(n);
+            return;
+        }
+        offset_ += static_cast<long long>(end_) + (n - in_buffer);
+        pos_ = end_ = 0;
+    }
+
+private:
+    int fd_;
+    unsigned char buffer_[1 << 16];
+    std::size_t pos_ = 0, end_ = 0;
+    long long offset_ = 0;  // of buffer_[0]
+};
+
 }  // namespace
+
+PictureLimits picture_limits() {
+    std::lock_guard lock(g_limits_mutex);
+    return g_limits;
+}
+
+void set_picture_limits(const PictureLimits& limits) {
+    {
+        std::lock_guard lock(g_limits_mutex);
+        g_limits = limits;
+    }
+    shared().clear();  // headers judged under the old limits
+}
+
+void forget_decoded_pictures() { shared().clear(); }
+
+JpegLayout read_jpeg_layout(const std::filesystem::path& file, int stop_after) {
+    JpegLayout out;
+    ByteReader in(file);
+    if (in.next() != 0xFF || in.next() != 0xD8) return out;
+    int marker = -1;  // a marker met at the end of entropy-coded data
+    for (;;) {
+        if (marker < 0) {
+            int b = in.next();
+            while (b >= 0 && b != 0xFF) b = in.next();  // stray bytes between segments
+            while (b == 0xFF) b = in.next();            // fill bytes
+            if (b < 0) return out;
+            marker = b;
+        }
+        const int m = marker;
+        marker = -1;
+        if (m == 0xD9) return out;                                // end of image
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // no segment follows
+        int hi = in.next(), lo = in.next();
+        if (hi < 0 || lo < 0) return out;
+        const int length = (hi << 8) | lo;
+        if (length < 2) return out;
+        if (m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE) out.progressive = true;
+        in.skip(length - 2);
+        if (m != 0xDA) continue;
+        if (++out.scans > stop_after) return out;
+        // Entropy-coded data: a 0xFF in it is followed by a stuffed zero or a restart marker;
+        // anything else is the next marker.
+        for (;;) {
+            int b = in.next_ff();
+            if (b < 0) return out;
+            do b = in.next();
+            while (b == 0xFF);
+            if (b < 0) return out;
+            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) continue;
+            marker = b;
+            break;
+        }
+    }
+}
 
 bool pictures_available(std::string* reason) {
     const Loaded& l = vips();
@@ -200,47 +464,56 @@ std::optional<Pixels> to_pixels(VipsImage* rgba) {
 
 }  // namespace
 
+Pixels DecodedPicture::preview(int to_width, int to_height) const {
+    Pixels out;
+    out.width = to_width;
+    out.height = to_height;
+    out.sharp = to_width == width && to_height == height;
+    if (out.sharp) {
+        out.rgba = rgba;
+        return out;
+    }
+    out.rgba.resize(static_cast<std::size_t>(to_width) * to_height * 4);
+    std::vector<int> columns(static_cast<std::size_t>(to_width));
+    for (int x = 0; x < to_width; ++x) {
+        long long sx = (static_cast<long long>(x) * width + width / 2) / to_width;
+        columns[static_cast<std::size_t>(x)] = static_cast<int>(std::min<long long>(sx, width - 1));
+    }
+    auto* dst = reinterpret_cast<std::uint32_t*>(out.rgba.data());
+    const auto* src = reinterpret_cast<const std::uint32_t*>(rgba.data());
+    for (int y = 0; y < to_height; ++y) {
+        long long sy = std::min<long long>((static_cast<long long>(y) * height + height / 2) / to_height, height - 1);
+        const std::uint32_t* row = src + sy * width;
+        for (int x = 0; x < to_width; ++x) *dst++ = row[columns[static_cast<std::size_t>(x)]];
+    }
+    return out;
+}
+
 struct PictureSource::Impl {
     FileIdentity id;
-    PictureSize upright;  // the file's own size, orientation applied
-    bool jpeg = false;
-    // A decoded copy as 8-bit RGBA, at least as large as the last sharp request; empty when none.
-    std::vector<std::uint8_t> pixels;
-    int pixels_width = 0, pixels_height = 0;
+    Header header;
+    // A decoded copy at least as large as the last sharp request; none before one.
+    std::shared_ptr<const DecodedPicture> copy;
     bool failed = false;  // the file is known not to decode
 
-    bool same_file(const FileIdentity& other) const { return id == other; }
-
-    // Reads the header of a new file.
-    bool open(const FileIdentity& fid) {
-        const Vips& f = vips().f;
-        pixels.clear();
-        pixels_width = pixels_height = 0;
+    // Takes a new file: its header from the shared cache or read now.
+    void open(const FileIdentity& fid) {
         id = fid;
-        failed = true;
-        Source source(fid.path);
-        if (!source.get()) {
-            f.error_clear();
-            return false;
-        }
-        Image header(f.image_new_from_source(source.get(), "", "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
-        if (!header) {
-            f.error_clear();
-            return false;
-        }
-        int w = f.image_get_width(header.get()), h = f.image_get_height(header.get());
-        if (f.image_get_orientation_swap(header.get())) std::swap(w, h);
-        if (w < 1 || h < 1 || static_cast<double>(w) * h > kMaxPicturePixels) return false;
-        jpeg = source.jpeg();
-        upright = {w, h};
+        copy.reset();
         failed = false;
-        return true;
+        if (std::optional<Header> known = shared().header(fid)) {
+            header = *known;
+        } else {
+            header = read_header(fid);
+            shared().add_header(fid, header);
+        }
     }
 
     // Decodes the file at the largest power-of-two reduction that still covers width × height;
     // JPEG files are reduced while they are decoded, which is what keeps large photos fast.
     bool decode_covering(int width, int height) {
         const Vips& f = vips().f;
+        const PictureSize upright = header.upright;
         int shrink = 1;
         while (shrink < 8 && upright.width / (shrink * 2) >= width && upright.height / (shrink * 2) >= height) {
             shrink *= 2;
@@ -252,7 +525,7 @@ struct PictureSource::Impl {
         // A JPEG goes straight to its loader, which reduces while decoding (and turns the picture
         // upright); other formats go through the general thumbnail path.
         int rc = -1;
-        if (source.get() && jpeg) {
+        if (source.get() && header.jpeg) {
             rc = f.jpegload_source(source.get(), thumb.out(), "shrink", shrink, "autorotate", TRUE, "fail_on",
                                    VIPS_FAIL_ON_ERROR, nullptr);
         } else if (source.get()) {
@@ -285,14 +558,18 @@ struct PictureSource::Impl {
             failed = true;
             return false;
         }
-        std::optional<Pixels> copy = to_pixels(rgba.get());
-        if (!copy) {
+        std::optional<Pixels> pixels = to_pixels(rgba.get());
+        if (!pixels) {
             failed = true;
             return false;
         }
-        pixels = std::move(copy->rgba);
-        pixels_width = copy->width;
-        pixels_height = copy->height;
+        auto made = std::make_shared<DecodedPicture>();
+        made->width = pixels->width;
+        made->height = pixels->height;
+        made->upright = upright;
+        made->rgba = std::move(pixels->rgba);
+        copy = made;
+        shared().add_copy(id, std::move(made));
         return true;
     }
 };
@@ -300,63 +577,50 @@ struct PictureSource::Impl {
 PictureSource::PictureSource() : impl_(std::make_unique<Impl>()) {}
 PictureSource::~PictureSource() = default;
 
-std::optional<PictureSize> PictureSource::size(const std::filesystem::path& file) {
+std::optional<PictureSize> PictureSource::size(const std::filesystem::path& file, std::string* refusal) {
     if (!vips().ok) return std::nullopt;
     std::optional<FileIdentity> fid = identity_of(file);
     if (!fid) return std::nullopt;
-    if (!impl_->same_file(*fid)) impl_->open(*fid);
+    if (!(impl_->id == *fid)) impl_->open(*fid);
+    if (!impl_->header.ok) {
+        if (refusal) *refusal = impl_->header.refusal;
+        return std::nullopt;
+    }
     if (impl_->failed) return std::nullopt;
-    return impl_->upright;
+    return impl_->header.upright;
 }
+
+std::shared_ptr<const DecodedPicture> PictureSource::decoded() const { return impl_->copy; }
 
 std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, int width, int height, bool quick) {
     if (width < 1 || height < 1) return std::nullopt;
     if (!size(file)) return std::nullopt;
     const Vips& f = vips().f;
     Impl& m = *impl_;
-    if (quick && !m.pixels.empty() && (m.pixels_width != width || m.pixels_height != height)) {
+    if (quick && m.copy && (m.copy->width != width || m.copy->height != height)) {
         // A size report while a pane is dragged: the decoded copy resampled by nearest neighbour,
         // a fraction of a millisecond where a libvips pipeline costs several; the caller asks for
         // the sharp picture once the reports stop.
-        Pixels out;
-        out.width = width;
-        out.height = height;
-        out.sharp = false;
-        out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-        std::vector<int> columns(static_cast<std::size_t>(width));
-        for (int x = 0; x < width; ++x) {
-            columns[static_cast<std::size_t>(x)] =
-                static_cast<int>((static_cast<long long>(x) * m.pixels_width + m.pixels_width / 2) / width);
-            if (columns[static_cast<std::size_t>(x)] >= m.pixels_width) columns[static_cast<std::size_t>(x)] = m.pixels_width - 1;
-        }
-        auto* dst = reinterpret_cast<std::uint32_t*>(out.rgba.data());
-        const auto* src = reinterpret_cast<const std::uint32_t*>(m.pixels.data());
-        for (int y = 0; y < height; ++y) {
-            long long sy = (static_cast<long long>(y) * m.pixels_height + m.pixels_height / 2) / height;
-            if (sy >= m.pixels_height) sy = m.pixels_height - 1;
-            const std::uint32_t* row = src + sy * m.pixels_width;
-            for (int x = 0; x < width; ++x) *dst++ = row[columns[static_cast<std::size_t>(x)]];
-        }
-        return out;
+        return m.copy->preview(width, height);
     }
-    if (m.pixels_width < width || m.pixels_height < height) {
+    if (!m.copy || m.copy->width < width || m.copy->height < height) {
         // A copy decoded at full size is as sharp as the file gets, whatever the size asked for.
-        bool full = !m.pixels.empty() && m.pixels_width >= m.upright.width;
-        if (!full && !m.decode_covering(width, height)) return std::nullopt;
+        bool full = m.copy && m.copy->width >= m.header.upright.width;
+        if (!full) {
+            if (auto known = shared().copy(m.id, width, height)) {
+                m.copy = std::move(known);
+            } else if (!m.decode_covering(width, height)) {
+                return std::nullopt;
+            }
+        }
     }
-    if (m.pixels_width == width && m.pixels_height == height) {
-        Pixels out;  // the decoded copy is the picture
-        out.width = width;
-        out.height = height;
-        out.rgba = m.pixels;
-        return out;
-    }
+    const DecodedPicture& c = *m.copy;
+    if (c.width == width && c.height == height) return c.preview(width, height);  // the copy is the picture
     // The decoded copy scaled to the size asked for.
-    Image copy(f.image_new_from_memory(m.pixels.data(), m.pixels.size(), m.pixels_width, m.pixels_height, 4,
-                                       VIPS_FORMAT_UCHAR));
+    Image copy(f.image_new_from_memory(c.rgba.data(), c.rgba.size(), c.width, c.height, 4, VIPS_FORMAT_UCHAR));
     Image scaled;
-    if (!copy || f.resize(copy.get(), scaled.out(), static_cast<double>(width) / m.pixels_width, "vscale",
-                          static_cast<double>(height) / m.pixels_height, "kernel", VIPS_KERNEL_LINEAR, nullptr) != 0) {
+    if (!copy || f.resize(copy.get(), scaled.out(), static_cast<double>(width) / c.width, "vscale",
+                          static_cast<double>(height) / c.height, "kernel", VIPS_KERNEL_LINEAR, nullptr) != 0) {
         f.error_clear();
         return std::nullopt;
     }

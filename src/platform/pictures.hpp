@@ -26,9 +26,48 @@ struct Pixels {
 // True when libvips could be loaded; the reason otherwise.
 bool pictures_available(std::string* reason = nullptr);
 
-// Decodes pictures for one picture area. A decoded copy of the last file is kept while the file's
-// size and modification time stay the same, so that showing it again at another size (a window
-// being resized, a sash being dragged) does not decode the file again.
+// What a picture may cost before it is refused from its header. A hostile file of a few megabytes
+// can otherwise hold a decoder for minutes and gigabytes: a progressive JPEG with thousands of
+// scans re-reads its whole coefficient buffer once a scan, an interlaced 16-bit PNG is decoded
+// whole into memory.
+struct PictureLimits {
+    double max_pixels = 250e6;
+    // width × height × bands × bytes a sample (16-bit samples count two; a progressive JPEG counts
+    // two for its coefficient buffer).
+    double max_decode_bytes = 512.0 * 1024 * 1024;
+    // libjpeg's own encoder writes at most 100 scans from a scan script and 10 for its standard
+    // progression (6 in grey); more is a file made to keep a decoder busy.
+    int max_jpeg_scans = 100;
+};
+PictureLimits picture_limits();
+// Tests lower the limits so that small files take the same paths.
+void set_picture_limits(const PictureLimits& limits);
+
+// The markers of a JPEG file read through without decoding anything.
+struct JpegLayout {
+    int scans = 0;  // start-of-scan markers, counted up to one more than asked for
+    bool progressive = false;
+};
+// Walks the marker segments and the entropy-coded data between them; stops counting once the
+// scans exceed `stop_after`. Bytes that are not a JPEG give no scans.
+JpegLayout read_jpeg_layout(const std::filesystem::path& file, int stop_after);
+
+// A picture decoded as 8-bit RGBA at some reduction of its upright size, shared between the
+// picture areas that show the same file (a copy is never changed once made).
+class DecodedPicture {
+public:
+    int width = 0, height = 0;  // of the decoded copy
+    PictureSize upright;        // of the file, orientation applied
+    std::vector<std::uint8_t> rgba;
+    // The copy resampled by nearest neighbour to width × height, a fraction of a millisecond: shown
+    // for the moment while a pane is dragged; marked not sharp unless it is the copy itself.
+    Pixels preview(int to_width, int to_height) const;
+};
+
+// Decodes pictures for one picture area. Decoded copies are shared through a small process-wide
+// cache (bounded in memory) while a file's size and modification time stay the same, so that
+// showing a picture again at another size, or in another window, does not decode it again.
+// One PictureSource is used by one thread at a time; different ones may run on different threads.
 class PictureSource {
 public:
     PictureSource();
@@ -37,8 +76,9 @@ public:
     PictureSource& operator=(const PictureSource&) = delete;
 
     // The picture's size as shown upright (its EXIF orientation applied); nothing when the file
-    // is not a picture that can be decoded.
-    std::optional<PictureSize> size(const std::filesystem::path& file);
+    // is not a picture that can be decoded, or when it is refused for what it would cost: then
+    // `refusal` (when given) says why, in Chinese, naming the file.
+    std::optional<PictureSize> size(const std::filesystem::path& file, std::string* refusal = nullptr);
 
     // The picture scaled to exactly width × height; nothing when it cannot be decoded. With
     // `quick`, a decoded copy smaller than asked for is enlarged instead of decoding the file again
@@ -46,12 +86,15 @@ public:
     // `quick` gives the sharp picture.
     std::optional<Pixels> render(const std::filesystem::path& file, int width, int height, bool quick = false);
 
+    // The decoded copy behind the last picture rendered; nothing before one.
+    std::shared_ptr<const DecodedPicture> decoded() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// Pictures larger than this many pixels are refused rather than decoded.
-inline constexpr double kMaxPicturePixels = 250e6;
+// Forgets the shared decoded copies and headers (tests, and the benchmark's "first show").
+void forget_decoded_pictures();
 
 }  // namespace platform

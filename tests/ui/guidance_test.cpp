@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using store::Json;
 using testing_support::read_text;
 using testing_support::UiTest;
@@ -67,9 +70,24 @@ protected:
             std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
         }
     }
-    // Lays the picture area out at a size, as the toolkit reports it.
+    // Runs the event loop until the picture asked for is in the area (decoded off the loop).
+    void wait_for_picture(ui::按钮技术内容显示界面& c) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (c.loading() && std::chrono::steady_clock::now() < deadline) {
+            update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(c.loading());
+    }
+    // Lays the picture area out at a size, as the toolkit reports it, and waits for the picture.
     void resize_pictures(ui::按钮技术内容显示界面& c, int w, int h) {
         call({"event", "generate", c.pic_text, "<Configure>", "-width", w, "-height", h});
+        wait_for_picture(c);
+    }
+    // Presses "上一张" or "下一张" and waits for the picture.
+    void browse(ui::按钮技术内容显示界面& c, const std::string& button) {
+        call({button, "invoke"});
+        wait_for_picture(c);
     }
     std::pair<int, int> image_size(ui::按钮技术内容显示界面& c) {
         return {tk->call_int({"image", "width", c.image}), tk->call_int({"image", "height", c.image})};
@@ -271,11 +289,11 @@ TEST_F(Guidance, PicturesAreScaledIntoTheAreaAndBrowsed) {
         EXPECT_EQ(label.substr(label.size() - 2), std::to_string(c.pic_index + 1) + ")");
         EXPECT_EQ(image_size(c), expected.at(label.substr(0, label.find('(') + 3)));
         EXPECT_TRUE(picture_shown(c));
-        call({c.next_button, "invoke"});
+        browse(c, c.next_button);
     }
     // Three "下一张" came back to the first; "上一张" on the first stays there.
     EXPECT_EQ(c.pic_index, 0);
-    call({c.last_button, "invoke"});
+    browse(c, c.last_button);
     EXPECT_EQ(c.pic_index, 0);
     EXPECT_EQ(cget(c.pic_label, "-text").substr(0, 2), state.pic_path_list[0].find("a.b.jpg") != std::string::npos
                                                            ? "a("
@@ -291,6 +309,7 @@ TEST_F(Guidance, PicturesAreScaledIntoTheAreaAndBrowsed) {
     const auto last = image_size(c);
     call({"after", 300});
     update();
+    wait_for_picture(c);
     EXPECT_EQ(image_size(c), last);
     EXPECT_TRUE(picture_shown(c));
 }
@@ -318,12 +337,24 @@ TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
     ASSERT_EQ(state.pic_path_list.size(), 5u);
     resize_pictures(d, 400, 300);
     for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(state.pic_path_list[static_cast<std::size_t>(d.pic_index)]);
+        const std::string path = state.pic_path_list[static_cast<std::size_t>(d.pic_index)];
+        SCOPED_TRACE(path);
         EXPECT_FALSE(picture_shown(d));
-        EXPECT_EQ(cget(d.pic_label, "-text"), "图片名称");
+        const std::string area = call({d.pic_text, "get", "1.0", "end-1c"});
+        opener.opened.clear();
         double_click(d.pic_text);
-        EXPECT_TRUE(opener.opened.empty());
-        call({d.next_button, "invoke"});
+        if (path.find("大.png") != std::string::npos) {
+            // A header of 100000 × 100000 pixels: refused with the reason, named in the label, and
+            // handed to its own application on a double click.
+            EXPECT_NE(area.find("“大.png”太大"), std::string::npos) << area;
+            EXPECT_EQ(cget(d.pic_label, "-text"), "大(5-" + std::to_string(d.pic_index + 1) + ")");
+            ASSERT_FALSE(opener.opened.empty());
+            EXPECT_EQ(opener.opened.back().string(), path);
+        } else {
+            EXPECT_EQ(area, "");
+            EXPECT_TRUE(opener.opened.empty());
+        }
+        browse(d, d.next_button);
     }
     // A picture too thin to keep a pixel after scaling also empties the area.
     resize_pictures(c, 1, 300);
@@ -363,7 +394,7 @@ TEST_F(Guidance, EachContentWindowKeepsItsOwnPicture) {
     EXPECT_EQ(image_size(first), (std::pair<int, int>{400, 200}));
     EXPECT_EQ(image_size(second), (std::pair<int, int>{150, 300}));
     // The first window browses the list of the latest request.
-    call({first.next_button, "invoke"});
+    browse(first, first.next_button);
     EXPECT_NE(cget(first.pic_label, "-text").find("t(1-1)"), std::string::npos);
 }
 

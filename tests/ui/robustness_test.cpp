@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 using store::Json;
 using testing_support::read_text;
@@ -200,6 +202,10 @@ TEST_F(Robustness, ADataFolderWithOddCharactersWorks) {
     auto& c = *app->content_uis.back();
     ASSERT_EQ(state.pic_path_list.size(), 1u);
     call({"event", "generate", c.pic_text, "<Configure>", "-width", 300, "-height", 200});
+    for (int i = 0; i < 5000 && c.loading(); ++i) {  // decoded off the event loop
+        update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_EQ(cget(c.pic_label, "-text"), "{p} [q](1-1)");
     EXPECT_TRUE(std::filesystem::exists(store_file().parent_path()));
     EXPECT_TRUE(std::filesystem::exists(odd / "data_bank_dict.txt"));  // saved in the data folder of the start

@@ -126,3 +126,97 @@ TEST(Pictures, QuickEnlargementIsMarkedAndTheSharpPictureFollows) {
     EXPECT_TRUE(sharp_bigger->sharp);
     EXPECT_EQ(sharp_bigger->rgba.size(), 1600u * 800 * 4);
 }
+
+namespace {
+
+// Lowers the limits for one test and puts the usual ones back.
+class Limits {
+public:
+    explicit Limits(const platform::PictureLimits& lowered) { platform::set_picture_limits(lowered); }
+    ~Limits() { platform::set_picture_limits(platform::PictureLimits{}); }
+    Limits(const Limits&) = delete;
+    Limits& operator=(const Limits&) = delete;
+};
+
+}  // namespace
+
+TEST(Pictures, JpegLayoutIsReadFromTheMarkers) {
+    struct Case {
+        const char* file;
+        int stop_after;
+        int scans;
+        bool progressive;
+    } cases[] = {
+        {"wide.jpg", 100, 1, false},      {"progressive.jpg", 100, 10, true},
+        {"scans.jpg", 1000, 300, true},   {"scans.jpg", 100, 101, true},  // counting stops past the bound
+        {"truncated.jpg", 100, 1, false}, {"text.jpg", 100, 0, false},    {"small.png", 100, 0, false},
+        {"empty.jpg", 100, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::JpegLayout layout = platform::read_jpeg_layout(kPictures / c.file, c.stop_after);
+        EXPECT_EQ(layout.scans, c.scans);
+        EXPECT_EQ(layout.progressive, c.progressive);
+    }
+}
+
+TEST(Pictures, CostlyPicturesAreRefusedFromTheirHeaderWithTheReason) {
+    // deep16.png: 64 × 64, 16-bit RGB, interlaced (24,576 bytes to decode);
+    // progressive.jpg: 64 × 48, 10 scans (18,432 bytes of coefficients);
+    // scans.jpg: 64 × 64, 300 scans.
+    const double deep = 64 * 64 * 3 * 2, progressive = 64 * 48 * 3 * 2;
+    struct Case {
+        const char* file;
+        platform::PictureLimits limits;
+        const char* reason;  // nothing when shown
+    } cases[] = {
+        {"scans.jpg", {}, "扫描"},  // refused under the usual limits
+        {"progressive.jpg", {}, nullptr},
+        {"deep16.png", {}, nullptr},
+        {"deep16.png", {250e6, deep - 1, 100}, "内存"},  // a 16-bit sample counts two bytes
+        {"deep16.png", {250e6, deep, 100}, nullptr},
+        {"progressive.jpg", {250e6, progressive - 1, 100}, "内存"},  // coefficients count two bytes
+        {"progressive.jpg", {250e6, progressive, 100}, nullptr},
+        {"progressive.jpg", {250e6, 512e6, 9}, "扫描"},
+        {"progressive.jpg", {250e6, 512e6, 10}, nullptr},
+        {"wide.jpg", {800.0 * 400 - 1, 512e6, 100}, "百万像素"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + (c.reason ? c.reason : "shown"));
+        Limits limits(c.limits);
+        platform::PictureSource source;
+        std::string refusal;
+        auto size = source.size(kPictures / c.file, &refusal);
+        if (c.reason) {
+            EXPECT_FALSE(size);
+            EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find(std::string("“") + c.file + "”"), std::string::npos) << refusal;
+            EXPECT_FALSE(source.render(kPictures / c.file, 32, 32));
+        } else {
+            EXPECT_TRUE(size);
+            EXPECT_TRUE(refusal.empty()) << refusal;
+            EXPECT_TRUE(source.render(kPictures / c.file, 32, 24));
+        }
+    }
+    // A file that is simply not a picture gives no reason.
+    platform::PictureSource source;
+    std::string refusal;
+    EXPECT_FALSE(source.size(kPictures / "text.jpg", &refusal));
+    EXPECT_TRUE(refusal.empty());
+}
+
+TEST(Pictures, DecodedCopiesAreSharedBetweenSources) {
+    platform::forget_decoded_pictures();
+    const auto file = kPictures / "square.jpg";
+    platform::PictureSource first, second;
+    ASSERT_TRUE(first.render(file, 150, 150));
+    ASSERT_TRUE(second.render(file, 150, 150));
+    ASSERT_TRUE(first.decoded());
+    EXPECT_EQ(first.decoded(), second.decoded());  // the second window did not decode the file again
+    EXPECT_EQ(first.decoded()->width, 150);  // 600 / 4
+    // A larger size needs a larger copy, which the first source then finds too.
+    ASSERT_TRUE(second.render(file, 400, 400));
+    EXPECT_EQ(second.decoded()->width, 600);
+    ASSERT_TRUE(first.render(file, 400, 400));
+    EXPECT_EQ(first.decoded(), second.decoded());
+}

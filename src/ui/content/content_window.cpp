@@ -17,7 +17,7 @@ namespace ui {
 }
 
 按钮技术内容显示界面::~按钮技术内容显示界面() {
-    if (sharpen_) app_.tk.cancel(sharpen_);
+    stop_timers();
     try {
         if (app_.tk.has_main_window()) app_.tk.call({"image", "delete", image});
     } catch (const tk::Error&) {
@@ -88,6 +88,19 @@ std::string 按钮技术内容显示界面::default_picture() const {
 
 void 按钮技术内容显示界面::clear_picture_area() { app_.tk.call({pic_text, "delete", "1.0", "end"}); }
 
+void 按钮技术内容显示界面::show_text(const std::string& text) {
+    clear_picture_area();
+    app_.tk.call({pic_text, "tag", "configure", "notice", "-justify", "center", "-wrap", "word", "-spacing1", 20, "-font",
+                  std::vector<std::string>{"宋体", "14"}});
+    app_.tk.call({pic_text, "insert", "1.0", text, "notice"});
+}
+
+void 按钮技术内容显示界面::stop_timers() {
+    if (sharpen_) app_.tk.cancel(sharpen_);
+    if (poll_) app_.tk.cancel(poll_);
+    sharpen_ = poll_ = nullptr;
+}
+
 void 按钮技术内容显示界面::show_pic(const std::string& picture_path) { show(picture_path, false); }
 
 void 按钮技术内容显示界面::show(const std::string& picture_path, bool quick) {
@@ -95,34 +108,89 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
         app_.tk.cancel(sharpen_);
         sharpen_ = nullptr;
     }
-    const std::filesystem::path file = platform::to_path(picture_path);
-    if (!platform::exists(file)) {
+    if (!platform::exists(platform::to_path(picture_path))) {
+        loader_.cancel();
+        shown_path_.clear();
+        decoded_.reset();
         clear_picture_area();
         return;
     }
-    // Anything that is not a picture of at least one pixel each way leaves the area empty.
-    std::optional<platform::PictureSize> size = pictures_.size(file);
-    if (!size) {
-        clear_picture_area();
+    if (quick && decoded_ && shown_path_ == picture_path) {
+        // A size report while a pane is dragged: the copy behind the picture shown, resampled at
+        // once; the sharp picture follows once the reports stop.
+        ShownSize shown = scaled_size(decoded_->upright.width, decoded_->upright.height, pic_width, pic_height);
+        if (shown.width >= 1 && shown.height >= 1) {
+            loader_.cancel();
+            platform::Pixels pixels = decoded_->preview(shown.width, shown.height);
+            tk::put_photo(app_.tk, image, pixels.rgba.data(), pixels.width, pixels.height);
+            clear_picture_area();
+            app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
+            if (!pixels.sharp) {
+                sharpen_ = app_.tk.after(200, [this, picture_path] {
+                    sharpen_ = nullptr;
+                    show(picture_path, false);
+                });
+            }
+            return;
+        }
+    }
+    // Everything else is decoded off the event loop; the answer is picked up by poll().
+    loader_.request(picture_path, pic_width, pic_height);
+    asked_path_ = picture_path;
+    asked_at_ = std::chrono::steady_clock::now();
+    loading_text_shown_ = false;
+    if (!poll_) poll_ = app_.tk.after(kPollMs, [this] {
+        poll_ = nullptr;
+        poll();
+    });
+}
+
+void 按钮技术内容显示界面::poll() {
+    if (std::optional<PictureResult> result = loader_.take()) {
+        show_result(std::move(*result));
         return;
     }
-    ShownSize shown = scaled_size(size->width, size->height, pic_width, pic_height);
-    std::optional<platform::Pixels> pixels;
-    if (shown.width >= 1 && shown.height >= 1) pixels = pictures_.render(file, shown.width, shown.height, quick);
-    if (!pixels) {
-        clear_picture_area();
-        return;
+    if (!loader_.waiting()) return;
+    // A picture that keeps the decoder busy: the area says so, unless it already shows this very
+    // picture (its sharp form being made after a drag).
+    if (!loading_text_shown_ && shown_path_ != asked_path_ &&
+        std::chrono::steady_clock::now() - asked_at_ >= std::chrono::milliseconds(kLoadingDelayMs)) {
+        loading_text_shown_ = true;
+        shown_path_.clear();
+        decoded_.reset();
+        show_text(kLoadingText);
     }
-    tk::put_photo(app_.tk, image, pixels->rgba.data(), pixels->width, pixels->height);
-    clear_picture_area();
-    app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
-    app_.tk.call({pic_label, "configure", "-text",
-                  picture_label(picture_path, app_.state.pic_path_list.size(), pic_index)});
-    if (!pixels->sharp) {
-        sharpen_ = app_.tk.after(200, [this, picture_path] {
-            sharpen_ = nullptr;
-            show(picture_path, false);
-        });
+    poll_ = app_.tk.after(kPollMs, [this] {
+        poll_ = nullptr;
+        poll();
+    });
+}
+
+void 按钮技术内容显示界面::show_result(PictureResult result) {
+    const std::string label = picture_label(result.path, app_.state.pic_path_list.size(), pic_index);
+    switch (result.kind) {
+        case PictureResult::kShown:
+            tk::put_photo(app_.tk, image, result.pixels.rgba.data(), result.pixels.width, result.pixels.height);
+            clear_picture_area();
+            app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
+            app_.tk.call({pic_label, "configure", "-text", label});
+            shown_path_ = result.path;
+            decoded_ = std::move(result.decoded);
+            break;
+        case PictureResult::kRefused:
+            // A real picture, too costly to decode here: the reason in its place; a double click
+            // still hands it to its own application.
+            show_text(result.message);
+            app_.tk.call({pic_label, "configure", "-text", label});
+            shown_path_ = result.path;
+            decoded_.reset();
+            break;
+        case PictureResult::kEmpty:
+            // Anything that is not a picture of at least one pixel each way leaves the area empty.
+            clear_picture_area();
+            shown_path_.clear();
+            decoded_.reset();
+            break;
     }
 }
 
@@ -170,9 +238,11 @@ void 按钮技术内容显示界面::open_picture_event() {
     const auto& list = app_.state.pic_path_list;
     if (list.empty()) return;
     if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
-    const std::filesystem::path file = platform::to_path(list[static_cast<std::size_t>(pic_index)]);
-    // Only a real picture is handed on: a program lying in a picture folder is never started.
-    if (!platform::is_regular_file(file) || !pictures_.size(file)) return;
+    const std::string& path = list[static_cast<std::size_t>(pic_index)];
+    const std::filesystem::path file = platform::to_path(path);
+    // Only a real picture is handed on (one the area shows, or refused for its size): a program
+    // lying in a picture folder is never started.
+    if (!platform::is_regular_file(file) || shown_path_ != path) return;
     app_.open_quietly(file);
 }
 

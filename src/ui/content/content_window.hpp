@@ -4,6 +4,10 @@
 #include "app/app.hpp"
 #include "platform/pictures.hpp"
 #include "tk/tk.hpp"
+#include "ui/content/picture_loader.hpp"
+
+#include <chrono>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -41,6 +45,14 @@ public:
     std::string image;     // this window's own picture image
 
     const std::string& close_command() const { return close_cmd_.name(); }
+    // True while a picture is being decoded for the area.
+    bool loading() const { return loader_.waiting(); }
+
+    // Shown in the picture area while a picture takes longer than kLoadingDelayMs to decode.
+    static constexpr const char* kLoadingText = "正在载入图片…";
+    static constexpr int kLoadingDelayMs = 100;
+    // How often the event loop looks for the decoding thread's answer while one is awaited.
+    static constexpr int kPollMs = 10;
 
 private:
     void 添加部件(const std::string& title, const std::string& text);
@@ -49,12 +61,25 @@ private:
     // once the reports stop.
     void show(const std::string& picture_path, bool quick);
     std::string default_picture() const;
+    // Picks up the decoding thread's answer on the event loop; shows it, or the loading text.
+    void poll();
+    void show_result(PictureResult result);
+    void show_text(const std::string& text);
+    void stop_timers();
 
     app::App& app_;
     std::vector<tk::Command> commands_;
     tk::Command close_cmd_;
-    platform::PictureSource pictures_;
+    PictureLoader loader_;
+    tk::Interp::TimerId poll_ = nullptr;
     tk::Interp::TimerId sharpen_ = nullptr;
+    std::string asked_path_;
+    std::chrono::steady_clock::time_point asked_at_;
+    bool loading_text_shown_ = false;
+    // What the area shows: the file (a picture, or the reason it was refused), and the decoded copy
+    // behind a picture.
+    std::string shown_path_;
+    std::shared_ptr<const platform::DecodedPicture> decoded_;
 };
 
 }  // namespace ui

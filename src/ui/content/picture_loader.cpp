@@ -1,0 +1,175 @@
+#include "ui/content/picture_loader.hpp"
+
+#include "platform/files.hpp"
+#include "ui/content/picture_logic.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace ui {
+
+namespace {
+
+std::mutex g_hook_mutex;
+std::function<void(const std::string&)> g_hook;
+
+struct Job {
+    std::uint64_t generation = 0;
+    std::string path;
+    int width = 0, height = 0;
+};
+
+// The answer for one file and area: what the window shows there.
+PictureResult work(platform::PictureSource& source, const Job& job) {
+    PictureResult out;
+    out.path = job.path;
+    const std::filesystem::path file = platform::to_path(job.path);
+    std::optional<platform::PictureSize> size = source.size(file, &out.message);
+    if (!size) {
+        out.kind = out.message.empty() ? PictureResult::kEmpty : PictureResult::kRefused;
+        return out;
+    }
+    ShownSize shown = scaled_size(size->width, size->height, job.width, job.height);
+    if (shown.width < 1 || shown.height < 1) return out;
+    std::optional<platform::Pixels> pixels = source.render(file, shown.width, shown.height);
+    if (!pixels) return out;
+    out.kind = PictureResult::kShown;
+    out.pixels = std::move(*pixels);
+    out.decoded = source.decoded();
+    return out;
+}
+
+}  // namespace
+
+// One window's side: its latest request and the answer to it. Shared with the decoding threads;
+// whichever lets go last frees it, so a thread never reaches a window that has gone.
+struct PictureLoader::State {
+    std::mutex mutex;
+    std::uint64_t latest = 0;           // generation of the latest request
+    std::optional<PictureResult> done;  // the answer to `latest`
+    bool closed = false;
+
+    bool current(std::uint64_t generation) {
+        std::lock_guard lock(mutex);
+        return !closed && generation == latest;
+    }
+};
+
+namespace {
+
+// The decoding threads of the process. Two at most: a decode that cannot be stopped (libjpeg
+// reading its scans, an interlaced PNG) keeps one of them until it ends, and the next picture
+// asked for takes the other; a third request waits. Memory stays within two decodes.
+class Decoders {
+public:
+    static constexpr int kThreads = 2;
+
+    void add(std::shared_ptr<PictureLoader::State> state, Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            // An older request of the same window not yet started is dropped.
+            std::erase_if(queue_, [&](const Task& t) { return t.state == state; });
+            queue_.push_back({std::move(state), std::move(job)});
+            if (idle_ == 0 && threads_ < kThreads) {
+                ++threads_;
+                std::thread([this] { run(); }).detach();  // waits for work for the life of the process
+            }
+        }
+        wake_.notify_one();
+    }
+
+private:
+    struct Task {
+        std::shared_ptr<PictureLoader::State> state;
+        Job job;
+    };
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [&] { return !queue_.empty(); });
+            --idle_;
+            Task task = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            if (task.state->current(task.job.generation)) {
+                std::function<void(const std::string&)> hook;
+                {
+                    std::lock_guard hook_lock(g_hook_mutex);
+                    hook = g_hook;
+                }
+                if (hook) hook(task.job.path);
+                // A newer request, or a closed window, while the hook held it: nothing to do.
+                if (task.state->current(task.job.generation)) {
+                    platform::PictureSource source;
+                    PictureResult result = work(source, task.job);
+                    std::lock_guard state_lock(task.state->mutex);
+                    if (!task.state->closed && task.job.generation == task.state->latest) {
+                        task.state->done = std::move(result);
+                    }
+                }
+            }
+            task = Task{};  // the last reference to a closed window's state may go here
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> queue_;
+    int threads_ = 0, idle_ = 0;
+};
+
+Decoders& decoders() {
+    static Decoders* d = new Decoders;  // never destroyed: its threads live as long as the process
+    return *d;
+}
+
+}  // namespace
+
+PictureLoader::~PictureLoader() {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    state_->closed = true;
+    state_->done.reset();
+}
+
+void PictureLoader::request(const std::string& path, int area_width, int area_height) {
+    if (!state_) state_ = std::make_shared<State>();
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(state_->mutex);
+        generation = ++state_->latest;
+        state_->done.reset();
+    }
+    decoders().add(state_, Job{generation, path, area_width, area_height});
+    waiting_ = true;
+}
+
+void PictureLoader::cancel() {
+    waiting_ = false;
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    ++state_->latest;
+    state_->done.reset();
+}
+
+std::optional<PictureResult> PictureLoader::take() {
+    if (!state_ || !waiting_) return std::nullopt;
+    std::lock_guard lock(state_->mutex);
+    if (!state_->done) return std::nullopt;
+    std::optional<PictureResult> out = std::move(state_->done);
+    state_->done.reset();
+    waiting_ = false;
+    return out;
+}
+
+void set_picture_decode_hook(std::function<void(const std::string& path)> hook) {
+    std::lock_guard lock(g_hook_mutex);
+    g_hook = std::move(hook);
+}
+
+}  // namespace ui

@@ -1,0 +1,59 @@
+// Decodes a picture area's pictures off the event loop, so that the window keeps answering
+// whatever the file costs. The thread only decodes: the window asks for a picture, and picks the
+// answer up on its own thread (the event loop); nothing of the toolkit is ever touched here.
+#pragma once
+
+#include "platform/pictures.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+struct PictureResult {
+    enum Kind {
+        kShown,    // `pixels` holds the picture at the size its area shows it
+        kEmpty,    // not a picture, or too thin to keep a pixel at that size: the area is emptied
+        kRefused,  // a picture refused for what decoding it would cost; `message` says why
+    };
+    Kind kind = kEmpty;
+    std::string path;
+    platform::Pixels pixels;
+    std::string message;
+    // The decoded copy behind a shown picture, for quick previews while a pane is dragged.
+    std::shared_ptr<const platform::DecodedPicture> decoded;
+};
+
+class PictureLoader {
+public:
+    PictureLoader() = default;
+    // Never waits for a decode under way: the thread finishes it on its own and drops the result.
+    ~PictureLoader();
+
+    struct State;  // shared with the decoding threads
+    PictureLoader(const PictureLoader&) = delete;
+    PictureLoader& operator=(const PictureLoader&) = delete;
+
+    // Asks for a picture shown in an area of area_width × area_height; any older request still
+    // waiting is dropped, and the answer to one under way is never handed out.
+    void request(const std::string& path, int area_width, int area_height);
+    // Drops every request: nothing is handed out until the next one.
+    void cancel();
+    // The answer to the latest request, once; nothing while it is being worked on.
+    std::optional<PictureResult> take();
+    // True from a request until its answer has been taken.
+    bool waiting() const { return waiting_; }
+
+private:
+    std::shared_ptr<State> state_;
+    bool waiting_ = false;
+};
+
+// For tests: runs on the decoding thread before each picture is worked on, with its path (a test
+// can hold a decode there for as long as it likes). Null to remove.
+void set_picture_decode_hook(std::function<void(const std::string& path)> hook);
+
+}  // namespace ui

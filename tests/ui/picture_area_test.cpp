@@ -1,0 +1,204 @@
+// The picture area of a content window keeps the window answering whatever the picture costs:
+// pictures are decoded off the event loop, a newer request or a closed window drops an older
+// decode, and costly pictures are refused with the reason in their place.
+#include "platform/files.hpp"
+#include "store/json_form.hpp"
+#include "ui/content/content_window.hpp"
+#include "ui/content/picture_loader.hpp"
+#include "ui/guidance/guidance_window.hpp"
+#include "ui/start/start_window.hpp"
+#include "ui_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using store::Json;
+using testing_support::UiTest;
+using testing_support::write_text;
+
+namespace {
+
+const std::filesystem::path kPictures = std::filesystem::path(TESMIR_TEST_DATA) / "pictures";
+using Clock = std::chrono::steady_clock;
+
+// Holds every decode of a file whose path contains `held` until released.
+class DecodeGate {
+public:
+    explicit DecodeGate(std::string held) : s_(std::make_shared<S>()) {
+        s_->held = std::move(held);
+        ui::set_picture_decode_hook([s = s_](const std::string& path) {
+            if (path.find(s->held) == std::string::npos) return;
+            std::unique_lock lock(s->mutex);
+            ++s->arrived;
+            s->changed.notify_all();
+            s->changed.wait(lock, [&] { return s->open; });
+        });
+    }
+    ~DecodeGate() {
+        release();
+        ui::set_picture_decode_hook(nullptr);
+    }
+    DecodeGate(const DecodeGate&) = delete;
+    DecodeGate& operator=(const DecodeGate&) = delete;
+    void release() {
+        std::lock_guard lock(s_->mutex);
+        s_->open = true;
+        s_->changed.notify_all();
+    }
+    bool wait_held() {
+        std::unique_lock lock(s_->mutex);
+        return s_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return s_->arrived > 0; });
+    }
+
+private:
+    struct S {
+        std::string held;
+        std::mutex mutex;
+        std::condition_variable changed;
+        int arrived = 0;
+        bool open = false;
+    };
+    std::shared_ptr<S> s_;
+};
+
+class PictureArea : public UiTest {
+protected:
+    void TearDown() override {
+        platform::set_picture_limits(platform::PictureLimits{});
+        UiTest::TearDown();
+    }
+    // A content window whose picture list holds these files (copied under their new names).
+    ui::按钮技术内容显示界面& open_content(const std::vector<std::pair<std::string, std::string>>& files) {
+        auto dir = program / "技术图片" / "花生" / "选地整地";
+        std::filesystem::create_directories(dir);
+        for (const auto& [source, target] : files) std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
+        Json store = {{"花生", {{"栽培技术", {{"选地整地", "要点"}}}, {"生育期", {{"收获期", "收获期管理"}}}}},
+                      {"种植参数", {{"轮种作物", "玉米"}}}};
+        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
+        write_text(program / "除草剂_dict.txt", "{}");
+        start();
+        call({app->start_ui->button, "invoke"});
+        update();
+        call({app->guidance_ui->buttons.at("选地整地"), "invoke"});
+        update();
+        return *app->content_uis.back();
+    }
+    int index_of(const std::string& name) {
+        for (std::size_t i = 0; i < state.pic_path_list.size(); ++i) {
+            if (state.pic_path_list[i].find(name) != std::string::npos) return static_cast<int>(i);
+        }
+        ADD_FAILURE() << name << " is not listed";
+        return 0;
+    }
+    // Runs the event loop until `done` holds (at most 10 s).
+    bool pump_until(const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    std::string area_text(ui::按钮技术内容显示界面& c) { return call({c.pic_text, "get", "1.0", "end-1c"}); }
+    bool picture_shown(ui::按钮技术内容显示界面& c) { return call({c.pic_text, "image", "names"}) == c.image; }
+    std::pair<int, int> image_size(ui::按钮技术内容显示界面& c) {
+        return {tk->call_int({"image", "width", c.image}), tk->call_int({"image", "height", c.image})};
+    }
+    void resize(ui::按钮技术内容显示界面& c, int w, int h) {
+        call({"event", "generate", c.pic_text, "<Configure>", "-width", w, "-height", h});
+    }
+};
+
+}  // namespace
+
+TEST_F(PictureArea, ASlowDecodeLeavesTheWindowAnsweringAndANewerPictureWins) {
+    auto& c = open_content({{"wide.jpg", "慢.jpg"}, {"tall.jpg", "快.jpg"}});
+    DecodeGate gate("慢.jpg");
+    c.pic_index = index_of("慢.jpg");
+    resize(c, 400, 300);
+    ASSERT_TRUE(gate.wait_held());
+
+    // The event loop goes on while the decode is held; after a moment the area says it is loading.
+    const auto before = Clock::now();
+    update();
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
+    EXPECT_TRUE(c.loading());
+    ASSERT_TRUE(pump_until([&] { return area_text(c) == ui::按钮技术内容显示界面::kLoadingText; }));
+    EXPECT_FALSE(picture_shown(c));
+    EXPECT_EQ(cget(c.pic_label, "-text"), "图片名称");
+
+    // "下一张" shows the next picture while the first is still held.
+    call({c.next_button, "invoke"});
+    EXPECT_EQ(c.pic_index, index_of("快.jpg"));
+    ASSERT_TRUE(pump_until([&] { return !c.loading(); }));
+    EXPECT_TRUE(picture_shown(c));
+    EXPECT_EQ(image_size(c), (std::pair<int, int>{150, 300}));
+    EXPECT_EQ(cget(c.pic_label, "-text"), "快(2-" + std::to_string(c.pic_index + 1) + ")");
+
+    // Once let go, the old decode changes nothing.
+    const std::string label = cget(c.pic_label, "-text");
+    gate.release();
+    const auto settle = Clock::now() + std::chrono::milliseconds(200);
+    pump_until([&] { return Clock::now() > settle; });
+    EXPECT_EQ(cget(c.pic_label, "-text"), label);
+    EXPECT_EQ(image_size(c), (std::pair<int, int>{150, 300}));
+    EXPECT_TRUE(picture_shown(c));
+}
+
+TEST_F(PictureArea, AWindowGoneWhileItsPictureIsDecodedIsLeftAlone) {
+    auto& c = open_content({{"wide.jpg", "慢.jpg"}});
+    DecodeGate gate("慢.jpg");
+    resize(c, 400, 300);
+    ASSERT_TRUE(gate.wait_held());
+    const std::string window = c.master;
+    app->content_uis.clear();  // the window object goes while its decode is held
+    call({"destroy", window});
+    gate.release();
+    // The decode ends on its own; nothing of the window is touched (the sanitizers would tell).
+    const auto settle = Clock::now() + std::chrono::milliseconds(300);
+    pump_until([&] { return Clock::now() > settle; });
+    // The decode was dropped unfinished; a new window decodes the picture afresh.
+    call({app->guidance_ui->buttons.at("选地整地"), "invoke"});
+    update();
+    auto& d = *app->content_uis.back();
+    resize(d, 400, 300);
+    ASSERT_TRUE(pump_until([&] { return !d.loading(); }));
+    EXPECT_TRUE(picture_shown(d));
+    EXPECT_EQ(image_size(d), (std::pair<int, int>{400, 200}));
+}
+
+TEST_F(PictureArea, CostlyPicturesShowWhyTheyAreNotShown) {
+    auto& c = open_content({{"scans.jpg", "扫描.jpg"}, {"deep16.png", "深.png"}, {"wide.jpg", "宽.jpg"}});
+    // Lowered so that a 64 × 64 16-bit picture takes the path of a 15800 × 15800 one.
+    platform::PictureLimits limits;
+    limits.max_decode_bytes = 64 * 64 * 3 * 2 - 1;
+    platform::set_picture_limits(limits);
+    struct Case {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"扫描.jpg", "扫描"}, {"深.png", "内存"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        c.pic_index = index_of(k.file);
+        resize(c, 400, 300);
+        ASSERT_TRUE(pump_until([&] { return !c.loading(); }));
+        EXPECT_FALSE(picture_shown(c));
+        const std::string text = area_text(c);
+        EXPECT_NE(text.find(std::string("“") + k.file + "”"), std::string::npos) << text;
+        EXPECT_NE(text.find(k.reason), std::string::npos) << text;
+        const std::string stem = std::string(k.file).substr(0, std::string(k.file).find('.'));
+        EXPECT_EQ(cget(c.pic_label, "-text"), stem + "(3-" + std::to_string(c.pic_index + 1) + ")");
+    }
+    // The next picture that can be shown replaces the message.
+    platform::set_picture_limits(platform::PictureLimits{});
+    c.pic_index = index_of("宽.jpg");
+    resize(c, 400, 300);
+    ASSERT_TRUE(pump_until([&] { return !c.loading(); }));
+    EXPECT_TRUE(picture_shown(c));
+    EXPECT_EQ(area_text(c).find("内存"), std::string::npos);
+}
