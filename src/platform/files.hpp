@@ -77,8 +77,8 @@ std::optional<std::string> create_directories(const fs::path& path);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
-// The user's home folder: HOME (USERPROFILE on Windows), else the account's home from the system's
-// user database; empty when neither gives one.
+// The user's home folder: HOME, else the account's home from the system's user database (on
+// Windows the profile folder); empty when neither gives one.
 fs::path home_folder();
 
 }  // namespace platform

@@ -321,13 +321,8 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 fs::path home_folder() {
-#ifdef _WIN32
-    const char* home = std::getenv("USERPROFILE");
-#else
     const char* home = std::getenv("HOME");
-#endif
     if (home && *home) return to_path(home);
-#ifndef _WIN32
     // No HOME (a service, a stripped environment): the account's own home folder.
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -337,7 +332,6 @@ fs::path home_folder() {
         *found->pw_dir) {
         return fs::path(found->pw_dir);
     }
-#endif
     return {};
 }
 
