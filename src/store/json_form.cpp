@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace store {
@@ -206,6 +209,43 @@ struct TextBytes {
 };
 constexpr TextBytes kTextBytes;
 
+// The value of a hex digit, or -1.
+struct HexDigits {
+    signed char value[256] = {};
+    constexpr HexDigits() {
+        for (int b = 0; b < 256; ++b) {
+            value[b] = b >= '0' && b <= '9'   ? static_cast<signed char>(b - '0')
+                       : b >= 'a' && b <= 'f' ? static_cast<signed char>(b - 'a' + 10)
+                       : b >= 'A' && b <= 'F' ? static_cast<signed char>(b - 'A' + 10)
+                                              : -1;
+        }
+    }
+};
+constexpr HexDigits kHexDigits;
+
+// Finds an object's members by name once it has a good many, where looking through all of them for
+// every new name would cost the square of their number. Holds the members' places, not their names,
+// which move when the members grow.
+class NameIndex {
+public:
+    explicit NameIndex(const Json::object_t& members)
+        : places_(0, Hash{&members}, Same{&members}) {}
+    // The place of the member with the same name as the last one, or the last one's own place.
+    std::size_t add_last(std::size_t last) { return *places_.insert(last).first; }
+
+private:
+    struct Hash {
+        const Json::object_t* members;
+        std::size_t operator()(std::size_t k) const { return std::hash<std::string>{}(members->begin()[k].first); }
+    };
+    struct Same {
+        const Json::object_t* members;
+        bool operator()(std::size_t a, std::size_t b) const { return members->begin()[a].first == members->begin()[b].first; }
+    };
+    std::unordered_set<std::size_t, Hash, Same> places_;
+};
+constexpr std::size_t kIndexFrom = 16;
+
 // The length of the well-formed UTF-8 character at s[i], or 0.
 std::size_t utf8_length(const unsigned char* s, std::size_t n, std::size_t i) {
     const unsigned c = s[i];
@@ -317,6 +357,7 @@ private:
         if (!enter()) return false;
         out = Json::object();
         auto& members = out.get_ref<Json::object_t&>();
+        std::optional<NameIndex> index;
         ++i_;
         skip_blanks();
         if (i_ < n_ && s_[i_] == '}') {
@@ -336,13 +377,26 @@ private:
             skip_blanks();
             // A name given twice keeps its first place and its last value, as Python's json does.
             Json* slot = nullptr;
-            for (auto& m : members) {
-                if (m.first == key) {
-                    slot = &m.second;
-                    break;
+            if (!index) {
+                for (auto& m : members) {
+                    if (m.first == key) {
+                        slot = &m.second;
+                        break;
+                    }
                 }
+                if (!slot) {
+                    slot = &members.emplace_back(std::move(key), nullptr).second;
+                    if (members.size() == kIndexFrom) {
+                        index.emplace(members);
+                        for (std::size_t k = 0; k < members.size(); ++k) index->add_last(k);
+                    }
+                }
+            } else {
+                members.emplace_back(std::move(key), nullptr);
+                const std::size_t place = index->add_last(members.size() - 1);
+                if (place != members.size() - 1) members.pop_back();
+                slot = &members.begin()[place].second;
             }
-            if (!slot) slot = &members.emplace_back(std::move(key), nullptr).second;
             if (!value(*slot)) return false;
             skip_blanks();
             if (i_ >= n_) return fail_end();
@@ -383,22 +437,18 @@ private:
 
     bool hex4(std::size_t at, unsigned& unit) const {
         if (n_ - at < 4) return false;
-        unit = 0;
-        for (std::size_t k = at; k < at + 4; ++k) {
-            unsigned c = s_[k], d;
-            if (c >= '0' && c <= '9') {
-                d = c - '0';
-            } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
-                d = (c | 0x20) - 'a' + 10;
-            } else {
-                return false;
-            }
-            unit = unit << 4 | d;
-        }
+        const int a = kHexDigits.value[s_[at]], b = kHexDigits.value[s_[at + 1]], c = kHexDigits.value[s_[at + 2]],
+                  d = kHexDigits.value[s_[at + 3]];
+        if ((a | b | c | d) < 0) return false;
+        unit = static_cast<unsigned>(a << 12 | b << 8 | c << 4 | d);
         return true;
     }
 
-    bool text(std::string& out) {
+    // Decodes into a reused buffer and hands over an exact copy: a text of escapes grows three
+    // bytes at a time, and growing each text itself would copy it again and again.
+    bool text(std::string& result) {
+        std::string& out = scratch_;
+        out.clear();
         const std::size_t open = i_++;
         std::size_t run = i_;
         for (;;) {
@@ -414,6 +464,7 @@ private:
             out.append(reinterpret_cast<const char*>(s_) + run, i_ - run);
             if (c == '"') {
                 ++i_;
+                result.assign(out);
                 return true;
             }
             if (c != '\\') return fail(i_, "文字中有未转义的控制字符");
@@ -514,6 +565,7 @@ private:
     std::size_t n_;
     std::size_t i_ = 0;
     std::size_t depth_ = 0;
+    std::string scratch_;
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 using store::Json;
 using store::parse_json;
@@ -191,6 +193,27 @@ TEST(JsonForm, KeyOrderIsKeptAndReaddedKeyGoesLast) {
     EXPECT_EQ(to_json_text(store), R"({"a": 2, "b": 3, "d": 4, "c": 5})");
 }
 
+TEST(JsonForm, NameGivenTwiceKeepsItsFirstPlaceAndItsLastValue) {
+    for (int count : {3, 16, 40}) {  // small objects and ones with many names are looked up differently
+        SCOPED_TRACE(count);
+        std::string text = "{";
+        std::vector<std::string> names;
+        for (int k = 0; k < count; ++k) {
+            names.push_back("名" + std::to_string(k));
+            text += "\"" + names.back() + "\": " + std::to_string(k) + ", ";
+        }
+        text += "\"名1\": \"again\", \"" + names.back() + "\": [1], \"名0\": {}}";
+        Json value = parse_ok(text);
+        std::vector<std::string> keys;
+        for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, names);
+        EXPECT_EQ(value["名0"], Json::object());
+        EXPECT_EQ(value["名1"], "again");
+        EXPECT_EQ(value[names.back()], Json::array({1}));
+        EXPECT_EQ(value, Json::parse(text));  // as nlohmann's own parser reads it
+    }
+}
+
 TEST(JsonForm, ReaderAcceptsByteOrderMarkAndReportsWhereTextIsBroken) {
     EXPECT_EQ(parse_ok("\xEF\xBB\xBF{\"a\": 1}"), Json({{"a", 1}}));
 
@@ -220,6 +243,7 @@ TEST(JsonForm, ReaderAcceptsByteOrderMarkAndReportsWhereTextIsBroken) {
         {"[tru]", "第 1 行第 2 个字符", "true"},
         {"[NaN]", "第 1 行第 2 个字符", "值"},
         {"{} {}", "第 1 行第 4 个字符", "多余"},
+        {std::string("[1]\0", 4), "第 1 行第 4 个字符", "多余"},
         {"\xEF\xBB\xBF[\"花\xFF\"]", "第 1 行第 4 个字符", "UTF-8"},
         {"[\"\xED\xA0\x80\"]", "第 1 行第 3 个字符", "UTF-8"},
         {"{\"a\": [1,\n", "第 2 行第 1 个字符", "意外结束"},
