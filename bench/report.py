@@ -84,7 +84,7 @@ def main() -> None:
             out("WARNING: the machine was not idle, so the wall times are unreliable: run again when it is.")
     out(f"Python: {py['python']}, C encoder: {py['c_encoder']}")
     out("")
-    out(f"Saving a technique store: {py['saved_size']:,} bytes in the saved form. "
+    out(f"Saving and reading back a technique store: {py['saved_size']:,} bytes in the saved form. "
         f"{len(pys)} alternating rounds of {py['repetitions']} samples of the mean of {py['iterations']} calls, "
         f"for each side; wall time per call.")
     out("Ratio: ours / this row, on the medians (below 1: ours is faster).")
@@ -100,6 +100,10 @@ def main() -> None:
     row("(b) Python: json.dumps + open/write", theirs["save_write"], save)
     row("(b) Python: json.dumps + open/write + os.fsync", theirs["save_fsync"], save)
     row("(b) Python: json.dumps + temp file, fsync, os.replace, fsync dir", theirs["save_atomic"], save)
+    load = ours["load/parse_json"]
+    row("(c) ours: store::parse_json of the saved form", load)
+    row("(c) Python: json.loads", theirs["loads"], load)
+    row("(c) for reference: nlohmann ordered_json::parse", ours["load/nlohmann_parse"], load)
     out("")
     ser_ratio = statistics.median(ser) / statistics.median(theirs["dumps"])
     verdict = "met" if ser_ratio <= 1.0 else "NOT MET"
@@ -107,6 +111,8 @@ def main() -> None:
         f"(ours takes {ser_ratio:.2f} x the time of json.dumps)")
     save_ratio = statistics.median(save) / statistics.median(theirs["save_atomic"])
     out(f"Whole save against the same steps in Python: ours takes {save_ratio:.2f} x the time")
+    load_ratio = statistics.median(load) / statistics.median(theirs["loads"])
+    out(f"Reading the store back against json.loads: ours takes {load_ratio:.2f} x the time")
     out("")
 
     t, w = st["seconds"]["tesmir"], st["seconds"]["wish"]

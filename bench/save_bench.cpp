@@ -13,6 +13,9 @@
 //                               "," and ":" without spaces, so its bytes differ from ours
 //   save/to_json_text+atomic    store::to_json_text + platform::write_file_atomic (temp file,
 //                               fsync, rename, fsync of the folder): the whole save
+//   load/parse_json             store::parse_json of the saved form: reading the store back
+//   load/nlohmann_parse         nlohmann's own ordered_json::parse of the same text, for reference:
+//                               the reader the program used before it took every valid JSON text
 #include "platform/files.hpp"
 #include "store/json_form.hpp"
 
@@ -28,6 +31,7 @@ namespace {
 
 store::Json g_store;
 std::size_t g_saved_size = 0;
+std::string g_saved_text;
 platform::fs::path g_save_path;
 
 void serialise_ours(benchmark::State& state) {
@@ -55,6 +59,26 @@ void save_ours(benchmark::State& state) {
             state.SkipWithError(("save failed: " + *error).c_str());
             break;
         }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_saved_size));
+}
+
+void load_ours(benchmark::State& state) {
+    for (auto _ : state) {
+        store::ParseResult r = store::parse_json(g_saved_text);
+        if (!r.ok) {
+            state.SkipWithError(("parse failed: " + r.error).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r.value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_saved_size));
+}
+
+void load_nlohmann(benchmark::State& state) {
+    for (auto _ : state) {
+        store::Json value = store::Json::parse(g_saved_text);
+        benchmark::DoNotOptimize(value);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_saved_size));
 }
@@ -89,7 +113,8 @@ int main(int argc, char** argv) {
     store::ParseResult parsed = store::parse_json(file.data);
     if (!parsed.ok) fail("cannot parse " + input + ": " + parsed.error);
     g_store = std::move(parsed.value);
-    g_saved_size = store::to_json_text(g_store).size();
+    g_saved_text = store::to_json_text(g_store);
+    g_saved_size = g_saved_text.size();
 
     if (!emit.empty()) {
         if (auto error = platform::write_file_atomic(platform::to_path(emit), store::to_json_text(g_store))) {
@@ -108,7 +133,9 @@ int main(int argc, char** argv) {
     const int reps = std::stoi(repetitions);
     for (auto* b : {benchmark::RegisterBenchmark("serialise/to_json_text", serialise_ours),
                     benchmark::RegisterBenchmark("serialise/nlohmann_dump", serialise_nlohmann),
-                    benchmark::RegisterBenchmark("save/to_json_text+atomic", save_ours)}) {
+                    benchmark::RegisterBenchmark("save/to_json_text+atomic", save_ours),
+                    benchmark::RegisterBenchmark("load/parse_json", load_ours),
+                    benchmark::RegisterBenchmark("load/nlohmann_parse", load_nlohmann)}) {
         b->Iterations(iters)->Repetitions(reps)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
 

@@ -14,6 +14,7 @@ Timed:
   save_fsync     json.dumps + open/write + flush + os.fsync
   save_atomic    json.dumps + temp file, write, os.fsync, os.replace, fsync of the folder: the same
                  steps as platform::write_file_atomic
+  loads          json.loads of the saved form: reading the store back
 """
 
 import argparse
@@ -37,7 +38,8 @@ def main() -> None:
 
     with open(args.input, encoding="utf-8") as f:
         store = json.load(f)
-    saved_size = len(json.dumps(store))
+    saved_text = json.dumps(store)
+    saved_size = len(saved_text)
 
     if args.emit:
         with open(args.emit, "w", encoding="utf-8") as f:
@@ -78,6 +80,9 @@ def main() -> None:
         finally:
             os.close(dfd)
 
+    def loads():
+        json.loads(saved_text)
+
     results = {
         "python": f"{platform.python_implementation()} {platform.python_version()} ({sys.executable})",
         "c_encoder": json.encoder.c_make_encoder is not None,
@@ -87,7 +92,7 @@ def main() -> None:
         "seconds": {},
     }
     for name, fn in [("dumps", dumps), ("save_write", save_write), ("save_fsync", save_fsync),
-                     ("save_atomic", save_atomic)]:
+                     ("save_atomic", save_atomic), ("loads", loads)]:
         fn()  # one untimed call, as Google Benchmark's first repetition is preceded by none
         samples = timeit.Timer(fn).repeat(repeat=args.repetitions, number=args.iterations)
         results["seconds"][name] = [s / args.iterations for s in samples]

@@ -2,7 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace store {
 
@@ -16,8 +21,9 @@ void append_u_escape(std::string& out, unsigned unit) {
     out.append(buf, 6);
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i. Malformed input gives
-// U+FFFD for one byte, so that a damaged text can still be written.
+// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i. The three bytes of a
+// lone surrogate, as the reader holds one, give that surrogate. Other malformed input gives U+FFFD
+// for one byte, so that a damaged text can still be written.
 unsigned decode_utf8(const unsigned char* s, std::size_t n, std::size_t& i) {
     unsigned c = s[i];
     auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
@@ -28,7 +34,7 @@ unsigned decode_utf8(const unsigned char* s, std::size_t n, std::size_t& i) {
     }
     if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
         unsigned cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+        if (cp >= 0x800) {
             i += 3;
             return cp;
         }
@@ -170,8 +176,14 @@ void append_json(std::string& out, const Json& value) {
         case Json::value_t::number_integer: append_integer(out, value.get<std::int64_t>()); break;
         case Json::value_t::number_unsigned: append_integer(out, value.get<std::uint64_t>()); break;
         case Json::value_t::number_float: out += format_double(value.get<double>()); break;
-        case Json::value_t::null:
         case Json::value_t::binary:
+            if (auto literal = number_literal(value)) {
+                out += *literal;
+                break;
+            }
+            out += "null";
+            break;
+        case Json::value_t::null:
         case Json::value_t::discarded: out += "null"; break;
     }
 }
@@ -183,48 +195,404 @@ std::string to_json_text(const Json& value) {
 }
 
 namespace {
-// Deepest nesting of arrays and objects outside strings; the writer and the widgets walk values
-// recursively, so absurd nesting is refused at the door.
-std::size_t nesting_depth(std::string_view text) {
-    std::size_t depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+
+constexpr std::uint8_t kNumberLiteral = 0x4E;  // the binary subtype of a number kept as written
+constexpr std::size_t kMaxDepth = 256;          // the writer and the widgets walk values recursively
+
+// What a byte inside a text asks of the reader: 0 nothing, 1 the end, an escape or a control
+// character, 2 the start of a multi-byte character.
+struct TextBytes {
+    unsigned char kind[256] = {};
+    constexpr TextBytes() {
+        for (int b = 0; b < 256; ++b) kind[b] = b < 0x20 || b == '"' || b == '\\' ? 1 : b >= 0x80 ? 2 : 0;
+    }
+};
+constexpr TextBytes kTextBytes;
+
+// The value of a hex digit, or -1.
+struct HexDigits {
+    signed char value[256] = {};
+    constexpr HexDigits() {
+        for (int b = 0; b < 256; ++b) {
+            value[b] = b >= '0' && b <= '9'   ? static_cast<signed char>(b - '0')
+                       : b >= 'a' && b <= 'f' ? static_cast<signed char>(b - 'a' + 10)
+                       : b >= 'A' && b <= 'F' ? static_cast<signed char>(b - 'A' + 10)
+                                              : -1;
         }
     }
-    return deepest;
+};
+constexpr HexDigits kHexDigits;
+
+// Finds an object's members by name once it has a good many, where looking through all of them for
+// every new name would cost the square of their number. Holds the members' places, not their names,
+// which move when the members grow.
+class NameIndex {
+public:
+    explicit NameIndex(const Json::object_t& members)
+        : places_(0, Hash{&members}, Same{&members}) {}
+    // The place of the member with the same name as the last one, or the last one's own place.
+    std::size_t add_last(std::size_t last) { return *places_.insert(last).first; }
+
+private:
+    struct Hash {
+        const Json::object_t* members;
+        std::size_t operator()(std::size_t k) const { return std::hash<std::string>{}(members->begin()[k].first); }
+    };
+    struct Same {
+        const Json::object_t* members;
+        bool operator()(std::size_t a, std::size_t b) const { return members->begin()[a].first == members->begin()[b].first; }
+    };
+    std::unordered_set<std::size_t, Hash, Same> places_;
+};
+constexpr std::size_t kIndexFrom = 16;
+
+// The length of the well-formed UTF-8 character at s[i], or 0.
+std::size_t utf8_length(const unsigned char* s, std::size_t n, std::size_t i) {
+    const unsigned c = s[i];
+    auto cont = [&](std::size_t k, unsigned lo, unsigned hi) { return i + k < n && s[i + k] >= lo && s[i + k] <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        // No overlong forms, and no surrogates written out as bytes.
+        return cont(1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        return cont(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF)
+                   ? 4
+                   : 0;
+    }
+    return 0;
 }
-constexpr std::size_t kMaxDepth = 256;
+
+// UTF-8 of `cp`; a lone surrogate gets the three bytes of the same pattern (ED A0 80 for U+D800).
+void append_code_point(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        char b[2] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 2);
+    } else if (cp < 0x10000) {
+        char b[3] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 3);
+    } else {
+        char b[4] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                     static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 4);
+    }
+}
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Reads one JSON text into a Json. Recursive, with the nesting bounded by kMaxDepth. On failure
+// `error_at` is the offset of the byte where the text goes wrong and `reason` says what is wrong.
+class Reader {
+public:
+    explicit Reader(std::string_view text)
+        : s_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {}
+
+    bool document(Json& out) {
+        if (n_ >= 3 && s_[0] == 0xEF && s_[1] == 0xBB && s_[2] == 0xBF) i_ = first_ = 3;
+        skip_blanks();
+        if (i_ == n_) {
+            empty = true;
+            return false;
+        }
+        if (!value(out)) return false;
+        skip_blanks();
+        if (i_ != n_) return fail(i_, "数据结束后还有多余的内容");
+        return true;
+    }
+
+    std::size_t first_ = 0;  // the first byte after a byte-order mark
+    std::size_t error_at = 0;
+    std::string reason;
+    bool empty = false;
+    bool too_deep = false;
+
+private:
+    bool fail(std::size_t at, std::string why) {
+        error_at = at;
+        reason = std::move(why);
+        return false;
+    }
+    bool fail_end() { return fail(n_, "数据在此意外结束，内容不完整"); }
+
+    void skip_blanks() {
+        while (i_ < n_ && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
+    }
+
+    bool value(Json& out) {
+        if (i_ >= n_) return fail_end();
+        switch (s_[i_]) {
+            case '{': return object(out);
+            case '[': return array(out);
+            case '"':
+                out = Json::value_t::string;
+                return text(out.get_ref<std::string&>());
+            case 't': return word("true", true, out);
+            case 'f': return word("false", false, out);
+            case 'n': return word("null", nullptr, out);
+            default:
+                if (s_[i_] == '-' || is_digit(s_[i_])) return number(out);
+                return fail(i_, "此处应为一个值（对象、列表、文字、数字、true、false 或 null）");
+        }
+    }
+
+    bool word(std::string_view w, Json given, Json& out) {
+        if (n_ - i_ < w.size() || std::memcmp(s_ + i_, w.data(), w.size()) != 0) {
+            return fail(i_, "无法识别的内容（应为 true、false 或 null）");
+        }
+        i_ += w.size();
+        out = std::move(given);
+        return true;
+    }
+
+    bool enter() {
+        if (++depth_ <= kMaxDepth) return true;
+        too_deep = true;
+        return fail(i_, "");
+    }
+
+    bool object(Json& out) {
+        if (!enter()) return false;
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        std::optional<NameIndex> index;
+        ++i_;
+        skip_blanks();
+        if (i_ < n_ && s_[i_] == '}') {
+            ++i_;
+            --depth_;
+            return true;
+        }
+        for (;;) {
+            if (i_ >= n_) return fail_end();
+            if (s_[i_] != '"') return fail(i_, "此处应为带引号的名称");
+            std::string key;
+            if (!text(key)) return false;
+            skip_blanks();
+            if (i_ >= n_) return fail_end();
+            if (s_[i_] != ':') return fail(i_, "名称后应为“:”");
+            ++i_;
+            skip_blanks();
+            // A name given twice keeps its first place and its last value, as Python's json does.
+            Json* slot = nullptr;
+            if (!index) {
+                for (auto& m : members) {
+                    if (m.first == key) {
+                        slot = &m.second;
+                        break;
+                    }
+                }
+                if (!slot) {
+                    slot = &members.emplace_back(std::move(key), nullptr).second;
+                    if (members.size() == kIndexFrom) {
+                        index.emplace(members);
+                        for (std::size_t k = 0; k < members.size(); ++k) index->add_last(k);
+                    }
+                }
+            } else {
+                members.emplace_back(std::move(key), nullptr);
+                const std::size_t place = index->add_last(members.size() - 1);
+                if (place != members.size() - 1) members.pop_back();
+                slot = &members.begin()[place].second;
+            }
+            if (!value(*slot)) return false;
+            skip_blanks();
+            if (i_ >= n_) return fail_end();
+            if (s_[i_] == '}') break;
+            if (s_[i_] != ',') return fail(i_, "此处应为“,”或“}”");
+            ++i_;
+            skip_blanks();
+        }
+        ++i_;
+        --depth_;
+        return true;
+    }
+
+    bool array(Json& out) {
+        if (!enter()) return false;
+        out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        ++i_;
+        skip_blanks();
+        if (i_ < n_ && s_[i_] == ']') {
+            ++i_;
+            --depth_;
+            return true;
+        }
+        for (;;) {
+            if (!value(items.emplace_back())) return false;
+            skip_blanks();
+            if (i_ >= n_) return fail_end();
+            if (s_[i_] == ']') break;
+            if (s_[i_] != ',') return fail(i_, "此处应为“,”或“]”");
+            ++i_;
+            skip_blanks();
+        }
+        ++i_;
+        --depth_;
+        return true;
+    }
+
+    bool hex4(std::size_t at, unsigned& unit) const {
+        if (n_ - at < 4) return false;
+        const int a = kHexDigits.value[s_[at]], b = kHexDigits.value[s_[at + 1]], c = kHexDigits.value[s_[at + 2]],
+                  d = kHexDigits.value[s_[at + 3]];
+        if ((a | b | c | d) < 0) return false;
+        unit = static_cast<unsigned>(a << 12 | b << 8 | c << 4 | d);
+        return true;
+    }
+
+    // Decodes into a reused buffer and hands over an exact copy: a text of escapes grows three
+    // bytes at a time, and growing each text itself would copy it again and again.
+    bool text(std::string& result) {
+        std::string& out = scratch_;
+        out.clear();
+        const std::size_t open = i_++;
+        std::size_t run = i_;
+        for (;;) {
+            while (i_ < n_ && kTextBytes.kind[s_[i_]] == 0) ++i_;
+            if (i_ >= n_) return fail(open, "这段文字没有结尾的引号");
+            const unsigned char c = s_[i_];
+            if (c >= 0x80) {
+                std::size_t len = utf8_length(s_, n_, i_);
+                if (len == 0) return fail(i_, "文字不是有效的 UTF-8 编码");
+                i_ += len;
+                continue;
+            }
+            out.append(reinterpret_cast<const char*>(s_) + run, i_ - run);
+            if (c == '"') {
+                ++i_;
+                result.assign(out);
+                return true;
+            }
+            if (c != '\\') return fail(i_, "文字中有未转义的控制字符");
+            if (!escape(out)) return false;
+            run = i_;
+        }
+    }
+
+    bool escape(std::string& out) {
+        const std::size_t at = i_;
+        if (n_ - i_ < 2) return fail(at, "无效的转义");
+        const unsigned char e = s_[i_ + 1];
+        i_ += 2;
+        switch (e) {
+            case '"': out += '"'; return true;
+            case '\\': out += '\\'; return true;
+            case '/': out += '/'; return true;
+            case 'b': out += '\b'; return true;
+            case 'f': out += '\f'; return true;
+            case 'n': out += '\n'; return true;
+            case 'r': out += '\r'; return true;
+            case 't': out += '\t'; return true;
+            case 'u': break;
+            default:
+                if (e > 0x20 && e < 0x7F) return fail(at, std::string("无效的转义“\\") + static_cast<char>(e) + "”");
+                return fail(at, "无效的转义");
+        }
+        unsigned unit = 0, low = 0;
+        if (!hex4(i_, unit)) return fail(at, "“\\u”后应为四位十六进制数字");
+        i_ += 4;
+        // A high surrogate joins a low one that follows at once; either alone stays a lone surrogate.
+        if (unit >= 0xD800 && unit <= 0xDBFF && n_ - i_ >= 6 && s_[i_] == '\\' && s_[i_ + 1] == 'u' &&
+            hex4(i_ + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            i_ += 6;
+        }
+        append_code_point(out, unit);
+        return true;
+    }
+
+    bool number(Json& out) {
+        const std::size_t start = i_;
+        const bool negative = s_[i_] == '-';
+        if (negative) ++i_;
+        auto digits = [&] {
+            if (i_ >= n_ || !is_digit(s_[i_])) return false;
+            while (i_ < n_ && is_digit(s_[i_])) ++i_;
+            return true;
+        };
+        bool whole = true;
+        if (i_ < n_ && s_[i_] == '0') {
+            ++i_;
+        } else if (!digits()) {
+            return fail(start, "数字的写法有误");
+        }
+        if (i_ < n_ && s_[i_] == '.') {
+            whole = false;
+            ++i_;
+            if (!digits()) return fail(start, "数字的写法有误");
+        }
+        if (i_ < n_ && (s_[i_] == 'e' || s_[i_] == 'E')) {
+            whole = false;
+            ++i_;
+            if (i_ < n_ && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+            if (!digits()) return fail(start, "数字的写法有误");
+        }
+        if (i_ < n_ && (is_digit(s_[i_]) || s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E' || s_[i_] == '+' ||
+                        s_[i_] == '-')) {
+            return fail(start, "数字的写法有误");
+        }
+        const char* b = reinterpret_cast<const char*>(s_) + start;
+        const char* e = reinterpret_cast<const char*>(s_) + i_;
+        if (whole && negative) {
+            std::int64_t v = 0;
+            if (std::from_chars(b, e, v).ec == std::errc() && v != 0) {
+                out = v;
+                return true;
+            }
+        } else if (whole) {
+            std::uint64_t v = 0;
+            if (std::from_chars(b, e, v).ec == std::errc()) {
+                out = v;
+                return true;
+            }
+        } else {
+            // Out of range means infinite (1e400) or nothing left of a non-zero number (1e-400).
+            double v = 0;
+            if (std::from_chars(b, e, v).ec == std::errc()) {
+                out = v;
+                return true;
+            }
+        }
+        out = Json::binary(std::vector<std::uint8_t>(b, e), kNumberLiteral);
+        return true;
+    }
+
+    const unsigned char* s_;
+    std::size_t n_;
+    std::size_t i_ = 0;
+    std::size_t depth_ = 0;
+    std::string scratch_;
+};
+
 }  // namespace
+
+std::optional<std::string_view> number_literal(const Json& value) {
+    if (!value.is_binary()) return std::nullopt;
+    const Json::binary_t& b = value.get_binary();
+    if (!b.has_subtype() || b.subtype() != kNumberLiteral) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+}
 
 ParseResult parse_json(std::string_view text) {
     ParseResult r;
-    if (nesting_depth(text) > kMaxDepth) {
-        r.error = "数据嵌套层次过深（超过 " + std::to_string(kMaxDepth) + " 层）";
+    Reader reader(text);
+    if (reader.document(r.value)) {
+        r.ok = true;
         return r;
     }
-    try {
-        r.value = Json::parse(text.begin(), text.end());
-        r.ok = true;
-    } catch (const Json::parse_error& e) {
-        // Give the place as line and column, counted in characters, which a user can find.
-        std::size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        if (byte > text.size()) byte = text.size();
+    r.value = Json();
+    if (reader.empty) {
+        r.error = "文件是空的";
+    } else if (reader.too_deep) {
+        r.error = "数据嵌套层次过深（超过 " + std::to_string(kMaxDepth) + " 层）";
+    } else {
+        // The place as line and character, as a user finds it in a text editor.
         std::size_t line = 1, column = 1;
-        for (std::size_t k = 0; k < byte; ++k) {
+        for (std::size_t k = reader.first_; k < reader.error_at && k < text.size(); ++k) {
             unsigned char c = static_cast<unsigned char>(text[k]);
             if (c == '\n') {
                 ++line;
@@ -233,14 +601,8 @@ ParseResult parse_json(std::string_view text) {
                 ++column;
             }
         }
-        if (text.empty() || text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-            r.error = "文件是空的";
-        } else {
-            r.error = "不是有效的 JSON 数据（第 " + std::to_string(line) + " 行第 " + std::to_string(column) +
-                      " 个字符附近有误）";
-        }
-    } catch (const std::exception& e) {
-        r.error = std::string("无法读取 JSON 数据：") + e.what();
+        r.error = "不是有效的 JSON 数据（第 " + std::to_string(line) + " 行第 " + std::to_string(column) +
+                  " 个字符：" + reader.reason + "）";
     }
     return r;
 }

@@ -4,10 +4,16 @@
 // after keys; keys in stored order; every character outside U+0020..U+007E escaped (\" \\ \n \r
 // \t \b \f, otherwise \u with four lowercase hex digits, a surrogate pair above U+FFFF); numbers
 // in their shortest round-trip form.
+//
+// Texts are held as UTF-8. A lone surrogate escape (valid JSON: "\ud800" without its partner) is
+// held as the three bytes ED A0 80 that UTF-8 would give it if it were allowed, and written back as
+// the same escape. A number that no 64-bit integer or finite double holds exactly (a whole number
+// of any length, 1e400, 1e-400, -0) is held as the text it was written in and written back verbatim.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +35,12 @@ struct ParseResult {
     std::string error;  // what is wrong, in Chinese
 };
 
-// Reads JSON in any valid form (a leading UTF-8 byte-order mark is accepted).
+// Reads JSON in any valid form (a leading UTF-8 byte-order mark is accepted). Every valid JSON text
+// loads; the error of an invalid one names the line and the character where it goes wrong.
 ParseResult parse_json(std::string_view text);
+
+// The text of a number kept as written (see above), or nothing when `value` is not one. Such a
+// number is a binary value of its own subtype; nothing else in the program makes binary values.
+std::optional<std::string_view> number_literal(const Json& value);
 
 }  // namespace store

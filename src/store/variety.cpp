@@ -20,6 +20,11 @@ std::string cell_text(const Json& cell) {
         case Json::value_t::number_integer: return std::to_string(cell.get<std::int64_t>());
         case Json::value_t::number_unsigned: return std::to_string(cell.get<std::uint64_t>());
         case Json::value_t::number_float: return format_double(cell.get<double>());
+        case Json::value_t::binary: {
+            // A whole number beyond 64 bits (or 1e400) shows as it was written.
+            auto literal = number_literal(cell);
+            return literal ? std::string(*literal) : std::string();
+        }
         default: return {};
     }
 }

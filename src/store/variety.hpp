@@ -25,8 +25,9 @@ private:
     std::unordered_map<std::string, std::string> text_;
 };
 
-// A cell as text: a text unchanged, a whole number in decimal digits, a fraction in its shortest
-// form ("45.5", "1.0"); anything else is the empty text.
+// A cell as text: a text unchanged, a whole number in decimal digits (of any length), a fraction in
+// its shortest form ("45.5", "1.0"), a number kept as written (1e400) as written; anything else is
+// the empty text.
 std::string cell_text(const Json& cell);
 
 // Builds the descriptions from the table's rows; row 0 holds the column names. Rows that cannot

@@ -11,7 +11,9 @@ namespace tk {
 // ---------------------------------------------------------------------------------------------
 // Text conversion. Tcl stores NUL as the two bytes C0 80 and, having 16-bit characters in 8.6,
 // may hand characters above U+FFFF back as two three-byte surrogate halves. Both are mended here,
-// in one place each way.
+// in one place each way. A lone surrogate (a store may hold one: "\ud800" is valid JSON) is held
+// by the store as its three bytes ED A0 80; Tcl takes those as the same 16-bit unit and gives
+// them back unchanged, so it passes through both ways and the store writes it back as it was.
 
 std::string to_tcl_bytes(std::string_view utf8) {
     if (utf8.find('\0') == std::string_view::npos) return std::string(utf8);
@@ -82,12 +84,9 @@ std::string from_tcl(const char* bytes, int length) {
                 append_utf8(out, 0x10000u + ((hi - 0xD800u) << 10) + (lo - 0xDC00u));
                 i += 6;
             } else {
-                append_utf8(out, 0xFFFD);
+                out.append(bytes + i, 3);  // a lone high surrogate, kept as the store holds it
                 i += 3;
             }
-        } else if (is_surrogate_at(s, n, i, 0xB0, 0xBF)) {
-            append_utf8(out, 0xFFFD);
-            i += 3;
         } else {
             out += static_cast<char>(s[i]);
             ++i;

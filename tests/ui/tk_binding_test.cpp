@@ -56,10 +56,43 @@ TEST_F(TkBinding, TextsKeepNulAndCharactersAboveTheBasicPlane) {
         // Through Tcl's own string handling too.
         EXPECT_EQ(tk->call({"string", "range", text, 0, "end"}), text);
     }
-    // The halves of a pair that Tcl hands back separately are joined again.
+    // The halves of a pair that Tcl hands back separately are joined again; a lone half stays as it is.
     EXPECT_EQ(tk::from_tcl("\xED\xA0\xBC\xED\xBC\xB1", 6), "\xF0\x9F\x8C\xB1");
-    EXPECT_EQ(tk::from_tcl("\xED\xA0\xBC!", 4), "\xEF\xBF\xBD!");
+    EXPECT_EQ(tk::from_tcl("\xED\xA0\xBC!", 4), "\xED\xA0\xBC!");
+    EXPECT_EQ(tk::from_tcl("!\xED\xBC\xB1", 4), "!\xED\xBC\xB1");
+    EXPECT_EQ(tk::from_tcl("\xED\xA0\xBC", 3), "\xED\xA0\xBC");
     EXPECT_EQ(tk::from_tcl("\xC0\x80", 2), std::string(1, '\0'));
+}
+
+// A store may hold lone surrogates ("\ud800" is valid JSON), as their three bytes ED A0 80. Shown
+// in a widget, drawn, and read back, such a text comes back unchanged, and so does the text around it.
+TEST_F(TkBinding, LoneSurrogatesInTextsComeBackFromWidgetsUnchanged) {
+    const std::string texts[] = {
+        "\xED\xA0\x80",
+        "选地\xED\xB0\x80整地",
+        "a\xED\xAF\xBF\xF0\x9F\x8C\xB1b\xED\xBF\xBF",
+        std::string("\xED\xB0\x80\0\xED\xA0\x80", 7),
+    };
+    tk->call({"text", ".t"});
+    tk->call({"ttk::entry", ".e"});
+    tk->call({"ttk::label", ".l"});
+    tk->call({"pack", ".t", ".e", ".l"});
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        tk->call({".t", "delete", "1.0", "end"});
+        tk->call({".t", "insert", "1.0", "前\n" + text + "\n后"});
+        tk->call({".e", "delete", 0, "end"});
+        tk->call({".e", "insert", 0, text});
+        tk->call({".l", "configure", "-text", text});
+        tk->update();  // drawn, with whatever the fonts make of a lone half
+        EXPECT_EQ(tk->call({".t", "get", "1.0", "end-1c"}), "前\n" + text + "\n后");
+        EXPECT_EQ(tk->call({".t", "get", "2.0", "2.end"}), text);
+        EXPECT_EQ(tk->call({".e", "get"}), text);
+        EXPECT_EQ(tk->call({".l", "cget", "-text"}), text);
+        // Typing after it in the text widget leaves it and the typed text alone.
+        tk->call({".t", "insert", "2.end", "岀"});
+        EXPECT_EQ(tk->call({".t", "get", "2.0", "2.end"}), text + "岀");
+    }
 }
 
 TEST_F(TkBinding, TclErrorsBecomeExceptionsWithTheTclMessage) {

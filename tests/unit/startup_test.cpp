@@ -72,6 +72,20 @@ TEST_F(Startup, DataFolderFilesWinOverTheProgramFolder) {
     EXPECT_EQ(state.peanut_seeding_date, Json::array({"x", "2024年3月1日"}));
 }
 
+TEST_F(Startup, StoreWithLoneSurrogatesAndLongNumbersLoadsAsItIs) {
+    // Valid JSON that Python's json reads and writes: not damaged, and saved back the same.
+    const std::string store =
+        R"({"\u82b1\u751f": {"\u683d\u57f9\u6280\u672f": {"\ud800\u9009": "\udc00 \ud83c\udf31"}}, )"
+        R"("from": "data folder", "n": [99999999999999999999, 1e400, -0]})";
+    write_text(program / "data_bank_dict.txt", kShippedStore);
+    write_text(data_folder() / "data_bank_dict.txt", store);
+    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    EXPECT_EQ(load(), std::vector<std::string>{});
+    EXPECT_EQ(from(), "data folder");
+    EXPECT_EQ(store::to_json_text(state.skill_data_dict), store);
+    EXPECT_FALSE(std::filesystem::exists(data_folder() / "data_bank_dict.txt.damaged"));
+}
+
 TEST_F(Startup, PointerFileNamesAFolderHoldingOnlyAVarietyTable) {
     TempDir other;
     write_text(program / "data_bank_dict.txt", kShippedStore);
