@@ -70,7 +70,7 @@ TEST_F(TkBinding, LoneSurrogatesInTextsComeBackFromWidgetsUnchanged) {
     const std::string texts[] = {
         "\xED\xA0\x80",
         "选地\xED\xB0\x80整地",
-        "a\xED\xAF\xBF\xF0\x9F\x8C\xB1b\xED\xBF\xBF",
+        "a\xED\xAF\xBF\xF0\x9F\x8C\xB1" "b\xED\xBF\xBF",
         std::string("\xED\xB0\x80\0\xED\xA0\x80", 7),
     };
     tk->call({"text", ".t"});
