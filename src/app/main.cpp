@@ -6,6 +6,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/folder_lock.hpp"
+#include "platform/process.hpp"
 #include "platform/shell_open.hpp"
 #include "tk/tk.hpp"
 #include "ui/content/content_window.hpp"
@@ -49,8 +50,9 @@ int folder_in_use(const app::AppState& state, const std::string& owner) {
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
-    // Simplified Chinese glyph forms from the CJK fonts, whatever the locale.
-    setenv("FC_LANG", "zh-cn", 0);
+    platform::prepare_environment();
+    platform::ScriptFolders scripts = platform::bundled_script_folders();
+    tk::Interp::set_script_libraries(platform::to_utf8(scripts.tcl), platform::to_utf8(scripts.tk));
 
     app::AppState state;
     std::vector<std::string> problems = app::locate_data_folder(state, app::process_env());

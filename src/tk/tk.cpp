@@ -209,8 +209,20 @@ struct TimerTrampoline {
 
 void Interp::init_library(const char* argv0) { Tcl_FindExecutable(argv0); }
 
+namespace {
+std::string g_tcl_library, g_tk_library;
+}
+
+void Interp::set_script_libraries(const std::string& tcl_library, const std::string& tk_library) {
+    g_tcl_library = tcl_library;
+    g_tk_library = tk_library;
+}
+
 Interp::Interp() {
     interp_ = Tcl_CreateInterp();
+    // Set before Tcl_Init and Tk_Init, these win over their search (and over TCL_LIBRARY).
+    if (!g_tcl_library.empty()) Tcl_SetVar2Ex(interp_, "tcl_library", nullptr, Word(g_tcl_library).obj().get(), TCL_GLOBAL_ONLY);
+    if (!g_tk_library.empty()) Tcl_SetVar2Ex(interp_, "tk_library", nullptr, Word(g_tk_library).obj().get(), TCL_GLOBAL_ONLY);
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         std::string message = Tcl_GetStringResult(interp_);
         Tcl_DeleteInterp(interp_);

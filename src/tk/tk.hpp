@@ -94,6 +94,9 @@ class Interp {
 public:
     // Must run once per process before the first interpreter; argv0 helps Tcl find its library.
     static void init_library(const char* argv0);
+    // Script libraries to use instead of the ones Tcl and Tk would look for (UTF-8 paths; empty
+    // keeps their own search). Takes effect for interpreters created afterwards.
+    static void set_script_libraries(const std::string& tcl_library, const std::string& tk_library);
 
     // Creates an interpreter with Tk loaded. Throws Error when there is no display.
     Interp();

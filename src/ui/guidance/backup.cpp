@@ -1,6 +1,7 @@
 #include "ui/guidance/backup.hpp"
 
 #include "platform/files.hpp"
+#include "platform/folders.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,14 +27,7 @@ std::string fail(const fs::path& path, const std::string& reason) {
 
 // A fresh, empty folder with a unique name inside `folder`.
 std::optional<fs::path> make_temp_folder(const fs::path& folder, const std::string& stem, std::string& reason) {
-    std::string tmpl = (folder / ("." + stem + ".XXXXXX")).string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) {
-        reason = platform::describe_errno(errno);
-        return std::nullopt;
-    }
-    return fs::path(buf.data());
+    return platform::make_temp_folder(folder, stem, reason);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "platform/process.hpp"
+
+#include <cstdlib>
+
+namespace platform {
+
+void prepare_environment() { ::setenv("FC_LANG", "zh-cn", 0); }
+
+ScriptFolders bundled_script_folders() { return {}; }
+
+}  // namespace platform
