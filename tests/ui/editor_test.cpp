@@ -242,6 +242,26 @@ TEST_F(Editor, MinusBesideTheTypeBoxAsksFirst) {
     EXPECT_EQ(shown(), "深耕细耙");
 }
 
+// Closing the editor while the question is open: the answer comes too late and nothing is deleted.
+TEST_F(Editor, ClosingTheEditorWhileAskingKeepsTheType) {
+    open_editor();
+    const std::string window = app->skill_edit_window;
+    tk->set_var(e().技术类型V, "除草剂");
+    dialogs.while_asking = [&] {
+        call({call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});  // the window's close button
+        update();  // the question's own event loop runs on meanwhile
+    };
+    dialogs.answers = {true};
+    call({e().del_type_button, "invoke"});
+    dialogs.while_asking = nullptr;
+    update();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(call({"winfo", "exists", window}), "0");
+    EXPECT_TRUE(peanut().contains("除草剂"));
+    EXPECT_TRUE(store::parse_json(file()).value["花生"].contains("除草剂"));  // closing wrote the store
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+}
+
 TEST_F(Editor, TypedTextIsCapturedWithItsLineBreakAndWrittenWhenFocusLeaves) {
     open_editor();
     type_text("，浅播");

@@ -91,10 +91,8 @@ void 技术内容编辑界面::添加部件() {
 
     // The text area's undo history belongs to one technique: once the type or the name the text
     // is kept under changes, Ctrl+Z (or redo) must not bring back what was typed for another one.
-    const tk::Command& forget = cmd([this](const tk::Args&) { forget_undo(); });
-    for (const std::string& var : {技术类型V, 技术名称V}) {
-        tk.call({"trace", "add", "variable", var, "write", forget.name()});
-    }
+    const std::string forget = cmd([this](const tk::Args&) { forget_undo(); }).name();
+    for (const std::string& var : {技术类型V, 技术名称V}) tk.call({"trace", "add", "variable", var, "write", forget});
 }
 
 void 技术内容编辑界面::forget_undo() { app_.tk.call({技术内容, "edit", "reset"}); }
