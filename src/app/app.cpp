@@ -162,23 +162,33 @@ void App::apply_icon(const std::string& window) {
     } catch (const tk::Error&) {
     }
 #else
-    // X11 takes no .ico files: the icon's images are read here and handed over as photos.
+    // X11 takes no .ico files: the icon's images are read here and handed over as photos, only as
+    // many as one X request holds (a longer one would end the program before any window shows).
     if (icon_images_.empty()) {
         platform::ReadResult r = platform::read_file(icon);
         if (!r.ok) return;
-        for (const platform::IconImage& image : platform::read_icon(r.data)) {
+        std::vector<platform::IconImage> images = platform::read_icon(r.data);
+        std::size_t budget = platform::icon_property_budget(tk.max_request_bytes());
+        for (std::size_t i : platform::choose_icon_images(images, budget)) {
+            const platform::IconImage& image = images[i];
+            std::string name;
             try {
                 if (!image.png.empty()) {
-                    icon_images_.push_back(
-                        tk.call({"image", "create", "photo", "-format", "png", "-data", tk::Word::bytes(image.png)}));
+                    name = tk.call({"image", "create", "photo", "-format", "png", "-data", tk::Word::bytes(image.png)});
                 } else {
-                    std::string name = tk.call({"image", "create", "photo"});
+                    name = tk.call({"image", "create", "photo"});
                     tk::put_photo(tk, name, image.rgba.data(), image.width, image.height);
+                }
+                // Only a picture of the size it was chosen for keeps the request within bounds.
+                if (tk.call_int({"image", "width", name}) == image.width &&
+                    tk.call_int({"image", "height", name}) == image.height) {
                     icon_images_.push_back(name);
+                    continue;
                 }
             } catch (const tk::Error&) {
                 // A damaged entry: the others still serve.
             }
+            if (!name.empty()) tk.call({"image", "delete", name});
         }
         if (icon_images_.empty()) return;
     }

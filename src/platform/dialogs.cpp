@@ -4,6 +4,27 @@
 
 namespace platform {
 
+namespace {
+
+// Runs a dialog command over the parent window; an empty result when that window went away.
+std::string run_modal(tk::Interp& interp, const std::function<std::string()>& parent_of, tk::Words words) {
+    std::string parent = parent_of ? parent_of() : std::string();
+    if (!parent.empty()) {
+        words.emplace_back("-parent");
+        words.emplace_back(parent);
+    }
+    try {
+        return interp.call(words);
+    } catch (const tk::Error&) {
+        // The window it belongs to was closed while it was open, taking the dialog with it (the
+        // folder chooser then fails on its own vanished window): that is a dialog cancelled.
+        if (!parent.empty() && interp.call({"winfo", "exists", parent}) != "1") return {};
+        throw;
+    }
+}
+
+}  // namespace
+
 TkDialogs::TkDialogs(tk::Interp& interp, std::function<std::string()> parent)
     : interp_(interp), parent_(std::move(parent)) {}
 
@@ -14,12 +35,7 @@ std::string TkDialogs::message_box(const std::string& icon, const std::string& t
         words.emplace_back("-detail");
         words.emplace_back(detail);
     }
-    std::string parent = parent_ ? parent_() : std::string();
-    if (!parent.empty()) {
-        words.emplace_back("-parent");
-        words.emplace_back(parent);
-    }
-    return interp_.call(words);
+    return run_modal(interp_, parent_, std::move(words));
 }
 
 void TkDialogs::info(const std::string& title, const std::string& message) {
@@ -44,12 +60,7 @@ std::string TkDialogs::choose_directory(const std::string& initial_folder) {
         words.emplace_back("-initialdir");
         words.emplace_back(initial_folder);
     }
-    std::string parent = parent_ ? parent_() : std::string();
-    if (!parent.empty()) {
-        words.emplace_back("-parent");
-        words.emplace_back(parent);
-    }
-    return interp_.call(words);
+    return run_modal(interp_, parent_, std::move(words));
 }
 
 }  // namespace platform

@@ -19,8 +19,8 @@ public:
     virtual void error(const std::string& title, const std::string& message) = 0;
     // A yes/no question; true for yes.
     virtual bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) = 0;
-    // The chosen folder, or an empty text when the user cancels; an empty initial folder leaves
-    // the chooser's own default.
+    // The chosen folder, or an empty text when the user cancels (closing the window the chooser
+    // belongs to cancels it too); an empty initial folder leaves the chooser's own default.
     virtual std::string choose_directory(const std::string& initial_folder) = 0;
 };
 

@@ -39,7 +39,56 @@ bool decode_bitmap(std::string_view dib, IconImage& out) {
     return true;
 }
 
+std::uint32_t u32_be(std::string_view b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+    return v;
+}
+
+// A PNG's size from its first chunk, which must be the 13-byte header.
+bool png_size(std::string_view png, IconImage& out) {
+    if (png.size() < 24 || u32_be(png, 8) != 13 || png.substr(12, 4) != "IHDR") return false;
+    std::uint32_t width = u32_be(png, 16), height = u32_be(png, 20);
+    if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff) return false;
+    // Larger than any icon we hand over: kept at a size that says so without overflowing areas.
+    out.width = static_cast<int>(std::min<std::uint32_t>(width, 1 << 15));
+    out.height = static_cast<int>(std::min<std::uint32_t>(height, 1 << 15));
+    return true;
+}
+
 }  // namespace
+
+std::size_t icon_property_budget(std::size_t max_request_bytes) {
+    if (max_request_bytes == 0) return kIconPropertyValues;
+    // ChangeProperty's own fields take 6 values (7 with BIG-REQUESTS); a few more are kept spare.
+    const std::size_t header = 16;
+    std::size_t values = max_request_bytes / 4;
+    return values <= header ? 0 : std::min(kIconPropertyValues, values - header);
+}
+
+std::vector<std::size_t> choose_icon_images(const std::vector<IconImage>& images, std::size_t budget) {
+    std::vector<std::size_t> order(images.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto area = [&](std::size_t i) { return std::size_t(images[i].width) * std::size_t(images[i].height); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return area(a) > area(b); });
+
+    std::vector<std::size_t> chosen;
+    std::size_t used = 0;
+    for (std::size_t i : order) {
+        const IconImage& image = images[i];
+        if (image.width > kIconLargestSide || image.height > kIconLargestSide) continue;
+        if (image.width < kIconSmallestSide || image.height < kIconSmallestSide) continue;
+        bool seen = std::any_of(chosen.begin(), chosen.end(), [&](std::size_t c) {
+            return images[c].width == image.width && images[c].height == image.height;
+        });
+        if (seen) continue;
+        std::size_t cost = 2 + area(i);
+        if (cost > budget - used) continue;  // a smaller one further on may still fit
+        used += cost;
+        chosen.push_back(i);
+    }
+    return chosen;
+}
 
 std::vector<IconImage> read_icon(std::string_view bytes) {
     std::vector<IconImage> images;
@@ -56,6 +105,8 @@ std::vector<IconImage> read_icon(std::string_view bytes) {
         image.width = w == 0 ? 256 : w;
         image.height = h == 0 ? 256 : h;
         if (data.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+            // The picture is as large as its header says, which is what the toolkit will make of it.
+            if (!png_size(data, image)) continue;
             image.png = std::string(data);
         } else if (!decode_bitmap(data, image)) {
             continue;

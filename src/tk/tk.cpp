@@ -372,6 +372,19 @@ void Interp::main_loop() { Tk_MainLoop(); }
 
 bool Interp::has_main_window() const { return interp_ && Tk_MainWindow(interp_) != nullptr; }
 
+std::size_t Interp::max_request_bytes() const {
+#if defined(_WIN32) || defined(__APPLE__)
+    return 0;
+#else
+    Tk_Window main = interp_ ? Tk_MainWindow(interp_) : nullptr;
+    if (!main) return 0;
+    Display* display = Tk_Display(main);
+    long units = XExtendedMaxRequestSize(display);  // 0 without BIG-REQUESTS
+    if (units <= 0) units = XMaxRequestSize(display);
+    return units > 0 ? static_cast<std::size_t>(units) * 4 : 0;
+#endif
+}
+
 void Interp::set_background_error_handler(std::function<void(const std::string&)> handler) {
     background_error_ = std::move(handler);
 }

@@ -139,6 +139,9 @@ public:
     // Runs the event loop until no Tk window is left.
     void main_loop();
     bool has_main_window() const;
+    // The longest request, in bytes, the display's X server takes; 0 where there is no X server
+    // (Windows, macOS) or no main window.
+    std::size_t max_request_bytes() const;
 
     // Receives the message of an error raised by an event handler.
     void set_background_error_handler(std::function<void(const std::string&)> handler);

@@ -16,4 +16,8 @@ std::string scrolled_text(Interp& interp, const std::string& frame, const Words&
     return text;
 }
 
+bool window_exists(Interp& interp, const std::string& path) {
+    return !path.empty() && interp.call({"winfo", "exists", path}) == "1";
+}
+
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include "platform/shell_open.hpp"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,14 @@ public:
     void error(const std::string& title, const std::string& message) override { calls.push_back({"error", title, message, ""}); }
     bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) override {
         calls.push_back({"ask", title, message, detail});
+        if (while_asking) while_asking();
         bool answer = answers.empty() ? false : answers.front();
         if (!answers.empty()) answers.pop_front();
         return answer;
     }
     std::string choose_directory(const std::string& initial) override {
         calls.push_back({"choose", "", initial, ""});
+        if (while_choosing) while_choosing();
         std::string folder = folders.empty() ? std::string() : folders.front();
         if (!folders.empty()) folders.pop_front();
         return folder;
@@ -41,6 +44,8 @@ public:
     std::vector<DialogCall> calls;
     std::deque<bool> answers;
     std::deque<std::string> folders;
+    // What the user does while the question or the chooser is open (the event loop runs meanwhile).
+    std::function<void()> while_asking, while_choosing;
 };
 
 class FakeClock final : public platform::Clock {

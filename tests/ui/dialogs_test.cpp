@@ -34,3 +34,26 @@ TEST(TkDialogs, CallTheToolkitByNameWithEachValueAsOneWord) {
     dialogs.choose_directory("");
     EXPECT_EQ(calls.back(), (tk::Args{"-parent", ".parent"}));
 }
+
+// The window a dialog belongs to can be closed while the dialog is open (its close button still
+// works), which takes the dialog with it. The toolkit's folder chooser then fails on its own
+// vanished window; for the program that is a dialog cancelled, never an error.
+TEST(TkDialogs, ADialogWhoseWindowIsClosedCountsAsCancelled) {
+    tk::Interp::init_library("tesmir_ui_tests");
+    tk::Interp tk;
+    platform::TkDialogs dialogs(tk, [] { return std::string(".owner"); });
+    auto close_owner_soon = [&] {
+        tk.call({"toplevel", ".owner"});
+        tk.after(300, [&] { tk.call({"destroy", ".owner"}); });
+    };
+    close_owner_soon();
+    EXPECT_EQ(dialogs.choose_directory("/"), "");
+    close_owner_soon();
+    EXPECT_FALSE(dialogs.ask_yes_no("提醒", "是否更改路径？", ""));
+    // A failure while the window is still there comes through.
+    tk.call({"toplevel", ".owner"});
+    tk::Command failing = tk.command([](const tk::Args&) { throw std::runtime_error("broken"); });
+    tk.call({"rename", "::tk_chooseDirectory", ""});
+    tk.call({"rename", failing.name(), "::tk_chooseDirectory"});
+    EXPECT_THROW(dialogs.choose_directory("/"), tk::Error);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using store::Json;
 using testing_support::read_text;
 using testing_support::UiTest;
@@ -62,6 +64,14 @@ protected:
         call({e().技术内容, "insert", "end-1c", text});
         call({"event", "generate", e().技术内容, "<KeyRelease>", "-keysym", "a"});
     }
+    // A real key stroke in the text area: press and release, as the keyboard sends them.
+    void key(const std::string& keysym, const std::string& modifiers = "") {
+        if (call({"focus"}) != e().技术内容) focus(e().技术内容);
+        call({"event", "generate", e().技术内容, "<" + modifiers + "KeyPress-" + keysym + ">"});
+        call({"event", "generate", e().技术内容, "<" + modifiers + "KeyRelease-" + keysym + ">"});
+    }
+    void undo() { key("z", "Control-"); }
+    void redo() { key("Z", "Control-"); }
     const Json& peanut() { return state.skill_data_dict["花生"]; }
     std::string file() { return std::filesystem::exists(store_file()) ? read_text(store_file()) : std::string(); }
     std::string memory() { return store::to_json_text(state.skill_data_dict); }
@@ -232,6 +242,26 @@ TEST_F(Editor, MinusBesideTheTypeBoxAsksFirst) {
     EXPECT_EQ(shown(), "深耕细耙");
 }
 
+// Closing the editor while the question is open: the answer comes too late and nothing is deleted.
+TEST_F(Editor, ClosingTheEditorWhileAskingKeepsTheType) {
+    open_editor();
+    const std::string window = app->skill_edit_window;
+    tk->set_var(e().技术类型V, "除草剂");
+    dialogs.while_asking = [&] {
+        call({call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});  // the window's close button
+        update();  // the question's own event loop runs on meanwhile
+    };
+    dialogs.answers = {true};
+    call({e().del_type_button, "invoke"});
+    dialogs.while_asking = nullptr;
+    update();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(call({"winfo", "exists", window}), "0");
+    EXPECT_TRUE(peanut().contains("除草剂"));
+    EXPECT_TRUE(store::parse_json(file()).value["花生"].contains("除草剂"));  // closing wrote the store
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+}
+
 TEST_F(Editor, TypedTextIsCapturedWithItsLineBreakAndWrittenWhenFocusLeaves) {
     open_editor();
     type_text("，浅播");
@@ -298,4 +328,87 @@ TEST_F(Editor, ClosingWritesAndBringsBackTheStartWindowEvenWhenTheWriteFails) {
     std::filesystem::remove(store_file());
     ASSERT_TRUE(app->save_data());
     EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["选地整地"], "深耕细耙。\n");
+}
+
+TEST_F(Editor, UndoNeverBringsBackTextTheProgramReplaced) {
+    open_editor();
+    // Each way the program puts another text into the area, then Ctrl+Z twice and redo: the area
+    // keeps the shown text, and the key releases store only that under the shown name.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string type, name, text;
+        std::string removed;  // the name the step removed from that type
+    } steps[] = {
+        {"another name", [&] { select_name("品种选择"); }, "栽培技术", "品种选择", "选用良种\n", ""},
+        {"another type", [&] { select_type("除草剂"); }, "除草剂", "乙草胺", "苗前", ""},
+        {"Return in the name box", [&] { press_return("封闭除草"); }, "除草剂", "封闭除草", "", ""},
+        {"minus beside the name box", [&] { call({e().del_name_button, "invoke"}); }, "除草剂", "乙草胺", "苗前\n",
+         "封闭除草"},
+        {"plus beside the type box",
+         [&] {
+             tk->set_var(e().技术类型V, "施肥管理");
+             call({e().add_type_button, "invoke"});
+         },
+         "施肥管理", "", "", ""},
+        {"minus on the last name",
+         [&] {
+             select_type("除草剂");
+             call({e().del_name_button, "invoke"});
+         },
+         "除草剂", "", "", "乙草胺"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Json before = peanut();
+        step.act();
+        ASSERT_EQ(shown(), step.text);
+        undo();
+        EXPECT_EQ(shown(), step.text);
+        undo();
+        EXPECT_EQ(shown(), step.text);
+        redo();
+        EXPECT_EQ(shown(), step.text);
+        EXPECT_EQ(type(), step.type);
+        EXPECT_EQ(name(), step.name);
+        // Only the shown name took a text (the captured one, with its line break); no other changed.
+        Json expected = before;
+        if (!step.removed.empty()) expected[step.type].erase(step.removed);
+        expected[step.type][step.name] = step.text + "\n";
+        EXPECT_EQ(peanut(), expected);
+    }
+    // Focus leaving writes the store as it is in memory: no other technique's text under this name.
+    call({"focus", "-force", e().技术名称});
+    update();
+    EXPECT_EQ(file(), memory());
+    EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["品种选择"], "选用良种\n\n");
+    EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["选地整地"], "深耕细耙");
+}
+
+TEST_F(Editor, UndoAndRedoWorkWithinOneTechniqueOnly) {
+    open_editor();
+    key("x");
+    key("y");
+    EXPECT_EQ(shown(), "深耕细耙xy");
+    undo();
+    EXPECT_EQ(shown(), "深耕细耙");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙\n");
+    redo();
+    EXPECT_EQ(shown(), "深耕细耙xy");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙xy\n");
+
+    // A name typed into the name box (no Return) takes the shown text from the next key on; what
+    // was typed for the name before is no longer undone, neither into the new name nor the old.
+    tk->set_var(e().技术名称V, "新技术");
+    undo();
+    EXPECT_EQ(shown(), "深耕细耙xy");
+    EXPECT_EQ(peanut()["栽培技术"]["新技术"], "深耕细耙xy\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙xy\n");
+    // What is typed for the new name is undone as usual.
+    key("z");
+    EXPECT_EQ(shown(), "深耕细耙xyz");
+    undo();
+    EXPECT_EQ(shown(), "深耕细耙xy");
+    call({"event", "generate", e().技术内容, "<FocusOut>"});
+    EXPECT_EQ(file(), memory());
 }

@@ -257,12 +257,13 @@ TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
     EXPECT_EQ(read_text(target / "备份数据(Tesmir)"), "my notes");
     EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
 
-    // A chosen folder that is gone: nothing is created and the reason is told.
-    export_to((target / "gone").string());
+    // A chosen folder that cannot be made: the folder and the reason are told.
+    export_to((target / "备份数据(Tesmir)" / "sub").string());
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[1].kind, "error");
-    EXPECT_NE(dialogs.calls[1].message.find("文件或文件夹不存在"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(target / "gone"));
+    EXPECT_NE(dialogs.calls[1].message.find((target / "备份数据(Tesmir)" / "sub").string()), std::string::npos);
+    EXPECT_NE(dialogs.calls[1].message.find("路径中的某一级不是文件夹"), std::string::npos);
+    EXPECT_EQ(read_text(target / "备份数据(Tesmir)"), "my notes");
 
     // A write that fails part-way keeps the earlier backup as it was.
     std::filesystem::remove(target / "备份数据(Tesmir)");
@@ -279,4 +280,70 @@ TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
     EXPECT_NE(dialogs.calls[1].message.find("磁盘空间不足"), std::string::npos);
     EXPECT_EQ(read_text(target / "备份数据(Tesmir)" / "skill_data_dict.txt"), first);
     EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+}
+
+// The folder chooser takes the name of a folder not made yet: the export makes it, parents and all.
+TEST_F(Export, MakesAChosenFolderThatDoesNotExistYet) {
+    open_guidance();
+    const auto chosen = target / "新建" / "备份";
+    export_to(chosen.string());
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    ASSERT_EQ(dialogs.calls[1].kind, "info") << dialogs.calls[1].message;
+    EXPECT_NE(dialogs.calls[1].message.find(chosen.string() + "/备份数据(Tesmir)"), std::string::npos);
+    EXPECT_EQ(entries(chosen), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(read_text(chosen / "备份数据(Tesmir)" / "skill_data_dict.txt"),
+              store::to_json_text(state.skill_data_dict));
+}
+
+// Closing the guidance window while the chooser is open takes the export with it: nothing is
+// written and nothing more is said; the fresh start window works.
+TEST_F(Export, ClosingTheGuidanceWindowWhileChoosingDropsTheExport) {
+    open_guidance();
+    const std::string guidance = app->guidance_window;
+    dialogs.while_choosing = [&] {
+        call({call({"wm", "protocol", guidance, "WM_DELETE_WINDOW"})});  // the window's close button
+        update();  // the chooser's own event loop runs on meanwhile
+    };
+    export_to(target.path().string());
+    dialogs.while_choosing = nullptr;
+    update();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "choose");
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+    EXPECT_EQ(call({"winfo", "exists", guidance}), "0");
+    EXPECT_FALSE(app->guidance_ui);
+    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+    call({app->start_ui->button, "invoke"});
+    update();
+    EXPECT_TRUE(app->guidance_ui);
+}
+
+// The same for the settings window's "新路径": closing it while the question or the chooser is
+// open leaves the data folder as closing wrote it.
+TEST_F(Settings, ClosingTheWindowWhileAskingOrChoosingDropsTheChange) {
+    TempDir other;
+    for (bool during_question : {true, false}) {
+        SCOPED_TRACE(during_question ? "during the question" : "during the chooser");
+        open_settings();
+        const std::string window = app->configure_window;
+        const std::string before = state.back_path;
+        auto close_window = [&] {
+            call({call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});
+            update();
+        };
+        (during_question ? dialogs.while_asking : dialogs.while_choosing) = close_window;
+        dialogs.calls.clear();
+        dialogs.answers = {true};
+        dialogs.folders = {other.path().string()};
+        press_new_path();
+        dialogs.while_asking = dialogs.while_choosing = nullptr;
+        update();
+        ASSERT_EQ(dialogs.calls.size(), during_question ? 1u : 2u);
+        EXPECT_EQ(state.back_path, before);
+        EXPECT_EQ(pointer(), before);
+        EXPECT_EQ(call({"winfo", "exists", window}), "0");
+        EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+        app.reset();
+        tk.reset();
+    }
 }

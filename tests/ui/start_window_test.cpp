@@ -343,7 +343,8 @@ TEST_F(StartWindow, TheProgramIconIsUsedWhenThereIsOne) {
     for (const auto& image : tk->call_list({"image", "names"})) {
         if (call({"image", "type", image}) == "photo") widths.push_back(tk->call_int({"image", "width", image}));
     }
-    // Both of the icon's images became photos (Tk keeps some of its own beside them).
+    // The 48×48 image became a photo (Tk keeps some of its own beside it); the 2×2 one is below
+    // the 16×16 an icon is shown at and is not handed over.
     EXPECT_EQ(std::count(widths.begin(), widths.end(), 48), 1);
-    EXPECT_EQ(std::count(widths.begin(), widths.end(), 2), 1);
+    EXPECT_EQ(std::count(widths.begin(), widths.end(), 2), 0);
 }

@@ -88,6 +88,20 @@ void 技术内容编辑界面::添加部件() {
     tk.call({"pack", text_frame, "-fill", "both", "-expand", 1});
     tk.bind(技术内容, "<KeyRelease>", cmd([this](const tk::Args&) { save_skill_crop(); }));
     tk.bind(技术内容, "<FocusOut>", cmd([this](const tk::Args&) { save_data(); }));
+
+    // The text area's undo history belongs to one technique: once the type or the name the text
+    // is kept under changes, Ctrl+Z (or redo) must not bring back what was typed for another one.
+    const std::string forget = cmd([this](const tk::Args&) { forget_undo(); }).name();
+    for (const std::string& var : {技术类型V, 技术名称V}) tk.call({"trace", "add", "variable", var, "write", forget});
+}
+
+void 技术内容编辑界面::forget_undo() { app_.tk.call({技术内容, "edit", "reset"}); }
+
+void 技术内容编辑界面::replace_text(const std::string& text) {
+    app_.tk.call({技术内容, "delete", "1.0", "end"});
+    if (!text.empty()) app_.tk.call({技术内容, "insert", "1.0", text});
+    // What the program puts in the area is never an edit to undo.
+    forget_undo();
 }
 
 void 技术内容编辑界面::ensure_standard_record() { store::ensure_peanut_record(app_.state.skill_data_dict); }
@@ -124,15 +138,18 @@ void 技术内容编辑界面::first_selection() {
 }
 
 void 技术内容编辑界面::show_skill_text(const std::string& type, const std::string& name) {
-    app_.tk.call({技术内容, "delete", "1.0", "end"});
+    replace_text(stored_text(type, name));
+}
+
+std::string 技术内容编辑界面::stored_text(const std::string& type, const std::string& name) const {
     const Json& store = app_.state.skill_data_dict;
     auto record = store.find(store::kPeanutRecord);
-    if (record == store.end() || !record->is_object()) return;
+    if (record == store.end() || !record->is_object()) return {};
     auto t = record->find(type);
-    if (t == record->end() || !t->is_object()) return;
+    if (t == record->end() || !t->is_object()) return {};
     auto n = t->find(name);
-    if (n == t->end()) return;
-    app_.tk.call({技术内容, "insert", "1.0", n->is_string() ? n->get<std::string>() : store::to_json_text(*n)});
+    if (n == t->end()) return {};
+    return n->is_string() ? n->get<std::string>() : store::to_json_text(*n);
 }
 
 void 技术内容编辑界面::save_data() { app_.save_data(); }
@@ -173,7 +190,7 @@ void 技术内容编辑界面::add_skill_type() {
     app_.tk.set_var(技术名称V, "");
     set_names(names_of(type));
     app_.save_data();
-    app_.tk.call({技术内容, "delete", "1.0", "end"});
+    replace_text("");
 }
 
 void 技术内容编辑界面::del_skill_type() {
@@ -182,10 +199,13 @@ void 技术内容编辑界面::del_skill_type() {
     auto t = record.find(type);
     if (t == record.end()) return;
     std::size_t texts = t->is_object() ? t->size() : 0;
-    if (!app_.dialogs.ask_yes_no("提醒", "是否删除技术类型“" + type + "”？",
-                                 "该类型下的 " + std::to_string(texts) + " 条技术内容将一并删除。")) {
-        return;
-    }
+    // The editor can be closed while the question is open, and this object let go with it: only
+    // what is held here is used until the window is known to be still there.
+    app::App& app = app_;
+    const std::string window = master;
+    bool yes = app.dialogs.ask_yes_no("提醒", "是否删除技术类型“" + type + "”？",
+                                      "该类型下的 " + std::to_string(texts) + " 条技术内容将一并删除。");
+    if (!tk::window_exists(app.tk, window) || !yes) return;
     record.erase(type);
     app_.save_data();
     // Keep the type list in step with the record where it shows the record's types.
@@ -216,7 +236,7 @@ void 技术内容编辑界面::del_skill() {
         show_skill_text(type, names.front());
     } else {
         app_.tk.set_var(技术名称V, "");
-        app_.tk.call({技术内容, "delete", "1.0", "end"});
+        replace_text("");
     }
     app_.save_data();
 }

@@ -47,6 +47,10 @@ private:
     void ensure_standard_record();  // a missing peanut record comes with the five standard types
     std::vector<std::string> names_of(const std::string& type);
     void set_names(const std::vector<std::string>& names);
+    std::string stored_text(const std::string& type, const std::string& name) const;
+    // Puts the text into the text area in place of what it shows, with no undo history.
+    void replace_text(const std::string& text);
+    void forget_undo();
     std::string type_text() { return app_.tk.get_var(技术类型V); }
     std::string name_text() { return app_.tk.get_var(技术名称V); }
 

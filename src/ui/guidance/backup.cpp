@@ -40,6 +40,12 @@ BackupResult export_backup(const std::string& chosen_folder, const std::string& 
     const fs::path backup = chosen / to_path(name);
     std::error_code ec;
 
+    // The chooser takes a typed name of a folder that is not there yet: it is made, with its
+    // missing parents, as the backup folder itself is.
+    if (auto err = platform::create_directories(chosen)) {
+        r.error = fail(chosen, *err);
+        return r;
+    }
     // A file (not a folder) of that name is the user's: it is never replaced.
     if (platform::exists(backup) && !platform::is_directory(backup)) {
         r.error = fail(backup, "已有同名的文件，不是备份文件夹");

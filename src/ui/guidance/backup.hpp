@@ -14,7 +14,8 @@ struct BackupResult {
 };
 
 // Writes the new backup completely under a temporary name beside the old one, then puts it in the
-// old one's place, so that a failure never leaves the user without a backup.
+// old one's place, so that a failure never leaves the user without a backup. A chosen folder that
+// does not exist yet is made first.
 BackupResult export_backup(const std::string& chosen_folder, const std::string& short_name, const store::Json& store);
 
 // The confirmation shown after an export.

@@ -3,6 +3,7 @@
 #include "platform/files.hpp"
 #include "store/growth_stage.hpp"
 #include "store/planting.hpp"
+#include "tk/widgets.hpp"
 #include "ui/content/content_window.hpp"
 #include "ui/content/picture_logic.hpp"
 #include "ui/guidance/backup.hpp"
@@ -261,14 +262,19 @@ void 技术界面::除草剂_select() {
 void 技术界面::show_peanut_period() { 显示生育期措施(text(花生发育阶段V)); }
 
 void 技术界面::导出数据() {
-    std::string chosen = app_.dialogs.choose_directory("");
-    if (chosen.empty()) return;
-    BackupResult result = export_backup(chosen, app_.state.app_abbr, app_.state.skill_data_dict);
+    // The guidance window can be closed while the chooser is open (its close button still works),
+    // and this object is let go with it: only what is held here is used until the window is known
+    // to be still there. An export whose window was closed is dropped without a word.
+    app::App& app = app_;
+    const std::string window = master;
+    std::string chosen = app.dialogs.choose_directory("");
+    if (!tk::window_exists(app.tk, window) || chosen.empty()) return;
+    BackupResult result = export_backup(chosen, app.state.app_abbr, app.state.skill_data_dict);
     if (!result.ok) {
-        app_.dialogs.error("备份失败", result.error);
+        app.dialogs.error("备份失败", result.error);
         return;
     }
-    app_.dialogs.info("提醒", backup_message(result.backup_folder));
+    app.dialogs.info("提醒", backup_message(result.backup_folder));
 }
 
 void 技术界面::关闭_技术指导窗口() { app_.关闭_技术指导窗口(text(花生播种日期V)); }

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_window.hpp"
 
 #include "platform/files.hpp"
+#include "tk/widgets.hpp"
 
 namespace ui {
 
@@ -43,11 +44,18 @@ void 设置界面::创建界面() {
 }
 
 void 设置界面::path_change_button() {
-    if (!app_.dialogs.ask_yes_no("提醒", "是否更改路径？", "可另选保存测产数据库的文件夹")) return;
-    std::string chosen = app_.dialogs.choose_directory(app_.state.back_path);
-    if (!accept_new_data_folder(chosen, app_.state.back_path)) return;
-    app_.tk.set_var(data_path_entryV, chosen);
-    app_.state.back_path = chosen;
+    // The window can be closed while the question or the chooser is open, and this object is let go
+    // with it: only what is held here is used until the window is known to be still there. Closing
+    // has written the folder setting already, so a folder chosen after that is dropped.
+    app::App& app = app_;
+    const std::string window = master;
+    bool yes = app.dialogs.ask_yes_no("提醒", "是否更改路径？", "可另选保存测产数据库的文件夹");
+    if (!tk::window_exists(app.tk, window) || !yes) return;
+    std::string chosen = app.dialogs.choose_directory(app.state.back_path);
+    if (!tk::window_exists(app.tk, window)) return;
+    if (!accept_new_data_folder(chosen, app.state.back_path)) return;
+    app.tk.set_var(data_path_entryV, chosen);
+    app.state.back_path = chosen;
     folder_chosen = true;
 }
 
