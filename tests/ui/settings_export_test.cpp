@@ -319,7 +319,7 @@ TEST_F(Export, ClosingTheGuidanceWindowWhileChoosingDropsTheExport) {
 }
 
 // The same for the settings window's "新路径": closing it while the question or the chooser is
-// open leaves the data folder as closing wrote it.
+// open leaves the data folder, and the pointer file, as they were.
 TEST_F(Settings, ClosingTheWindowWhileAskingOrChoosingDropsTheChange) {
     TempDir other;
     for (bool during_question : {true, false}) {
@@ -340,7 +340,7 @@ TEST_F(Settings, ClosingTheWindowWhileAskingOrChoosingDropsTheChange) {
         update();
         ASSERT_EQ(dialogs.calls.size(), during_question ? 1u : 2u);
         EXPECT_EQ(state.back_path, before);
-        EXPECT_EQ(pointer(), before);
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
         EXPECT_EQ(call({"winfo", "exists", window}), "0");
         EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
         app.reset();
