@@ -2,7 +2,7 @@
 
 #include "app/data_files.hpp"
 #include "platform/files.hpp"
-#include "platform/icon.hpp"
+#include "platform/window_icon.hpp"
 #include "store/growth_stage.hpp"
 #include "store/planting.hpp"
 #include "ui/content/content_window.hpp"
@@ -156,49 +156,8 @@ std::string App::centred_geometry(int width, int height, int screen_width, int s
 void App::apply_icon(const std::string& window) {
     fs::path icon = state.program_folder / "tb.ico";
     if (!platform::is_regular_file(icon)) return;
-#ifdef _WIN32
-    try {
-        tk.call({"wm", "iconbitmap", window, to_utf8(icon)});
-    } catch (const tk::Error&) {
-    }
-#else
-    // X11 takes no .ico files: the icon's images are read here and handed over as photos, only as
-    // many as one X request holds (a longer one would end the program before any window shows).
-    if (icon_images_.empty()) {
-        platform::ReadResult r = platform::read_file(icon);
-        if (!r.ok) return;
-        std::vector<platform::IconImage> images = platform::read_icon(r.data);
-        std::size_t budget = platform::icon_property_budget(tk.max_request_bytes());
-        for (std::size_t i : platform::choose_icon_images(images, budget)) {
-            const platform::IconImage& image = images[i];
-            std::string name;
-            try {
-                if (!image.png.empty()) {
-                    name = tk.call({"image", "create", "photo", "-format", "png", "-data", tk::Word::bytes(image.png)});
-                } else {
-                    name = tk.call({"image", "create", "photo"});
-                    tk::put_photo(tk, name, image.rgba.data(), image.width, image.height);
-                }
-                // Only a picture of the size it was chosen for keeps the request within bounds.
-                if (tk.call_int({"image", "width", name}) == image.width &&
-                    tk.call_int({"image", "height", name}) == image.height) {
-                    icon_images_.push_back(name);
-                    continue;
-                }
-            } catch (const tk::Error&) {
-                // A damaged entry: the others still serve.
-            }
-            if (!name.empty()) tk.call({"image", "delete", name});
-        }
-        if (icon_images_.empty()) return;
-    }
-    try {
-        tk::Words words{"wm", "iconphoto", window};
-        for (const auto& name : icon_images_) words.emplace_back(name);
-        tk.call(words);
-    } catch (const tk::Error&) {
-    }
-#endif
+    if (!icon_) icon_ = std::make_unique<platform::WindowIcon>(tk, icon);
+    icon_->apply(window);
 }
 
 void App::启动窗口() {

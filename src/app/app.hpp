@@ -6,6 +6,7 @@
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/shell_open.hpp"
+#include "platform/window_icon.hpp"
 #include "tk/tk.hpp"
 
 #include <functional>
@@ -139,7 +140,7 @@ private:
     tk::Command close_editor_;
     tk::Command close_settings_;
     std::vector<std::shared_ptr<void>> retired_;
-    std::vector<std::string> icon_images_;
+    std::unique_ptr<platform::WindowIcon> icon_;
     tk::Interp::TimerId retire_timer_ = nullptr;
     tk::Interp::TimerId launch_timer_ = nullptr;
     tk::Interp::TimerId problems_timer_ = nullptr;

@@ -1,0 +1,19 @@
+#include "platform/window_icon.hpp"
+
+#include "platform/files.hpp"
+#include "tk/tk.hpp"
+
+namespace platform {
+
+WindowIcon::WindowIcon(tk::Interp& tk, std::filesystem::path ico) : tk_(tk), ico_(std::move(ico)) {}
+
+void WindowIcon::apply(const std::string& window) {
+    // Windows reads the .ico file itself and picks the sizes it needs.
+    try {
+        tk_.call({"wm", "iconbitmap", window, to_utf8(ico_)});
+    } catch (const tk::Error&) {
+        // A damaged icon file: the window keeps the default icon.
+    }
+}
+
+}  // namespace platform
