@@ -113,7 +113,7 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
     state.易感青枯病作物 = ui::易感青枯病作物_list();
     state.program_folder = env.program_folder;
     state.data_path_cwd = env.program_folder / "data_bank_dict.txt";
-    state.variety_path_cwd = env.program_folder / "品种_table_list.txt";
+    state.variety_path_cwd = env.program_folder / to_path("品种_table_list.txt");
 
     if (env.home.empty()) {
         // Never the program folder: without a home there is no data folder this run.
@@ -160,7 +160,7 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
     const fs::path data_folder = to_path(state.back_path);
     state.data_path = data_folder / "data_bank_dict.txt";
     state.date_path = data_folder / "peanut_seeding_date.txt";
-    state.variety_path = data_folder / "品种_table_list.txt";
+    state.variety_path = data_folder / to_path("品种_table_list.txt");
     return problems;
 }
 
