@@ -2,8 +2,6 @@
 
 #include "platform/files.hpp"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -26,15 +24,11 @@ std::vector<std::string> list_picture_folder(const std::filesystem::path& pictur
     std::vector<std::string> entries;
     if (!safe_folder_name(skill_name)) return entries;
     const std::filesystem::path folder = pictures_root / platform::to_path(skill_name);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return entries;
     const std::string prefix = platform::to_utf8(folder) + "/";
-    while (dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
+    for (const std::string& name : platform::list_folder(folder)) {
         if (name.empty() || name[0] == '.' || name.find('.') == std::string::npos) continue;
         entries.push_back(prefix + name);
     }
-    ::closedir(dir);
     return entries;
 }
 

@@ -26,14 +26,7 @@ std::string fail(const fs::path& path, const std::string& reason) {
 
 // A fresh, empty folder with a unique name inside `folder`.
 std::optional<fs::path> make_temp_folder(const fs::path& folder, const std::string& stem, std::string& reason) {
-    std::string tmpl = (folder / ("." + stem + ".XXXXXX")).string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) {
-        reason = platform::describe_errno(errno);
-        return std::nullopt;
-    }
-    return fs::path(buf.data());
+    return platform::create_unique_folder(folder, stem, reason);
 }
 
 }  // namespace
@@ -81,14 +74,14 @@ BackupResult export_backup(const std::string& chosen_folder, const std::string& 
         fs::rename(backup, *aside, ec);
         if (ec) {
             discard(*fresh);
-            r.error = fail(backup, platform::describe_errno(ec.value()));
+            r.error = fail(backup, platform::describe_error(ec));
             return r;
         }
         old = *aside;
     }
     fs::rename(*fresh, backup, ec);
     if (ec) {
-        std::string why = platform::describe_errno(ec.value());
+        std::string why = platform::describe_error(ec);
         if (old) {
             std::error_code back;
             fs::rename(*old, backup, back);
