@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 #include <cstdint>
 
@@ -18,6 +19,9 @@ std::string to_utf8(const fs::path& path);
 
 // A Chinese description of a system error number, for messages to the user.
 std::string describe_errno(int error_number);
+// The same for an error that std::filesystem reported (an errno value on POSIX, a Win32 error
+// code on Windows).
+std::string describe_error(const std::error_code& error);
 
 struct ReadResult {
     bool ok = false;
@@ -55,12 +59,20 @@ bool is_temporary_of(std::string_view name, std::string_view target);
 // Returns the names removed.
 std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const std::vector<std::string>& targets);
 
+// The names in a folder ("." and ".." left out), in UTF-8, in no particular order; empty when it
+// cannot be listed.
+std::vector<std::string> list_folder(const fs::path& folder);
+
+// Creates a new, empty folder named "." + stem + "." + six letters or digits inside `folder`.
+// Returns its path, or nothing with the reason in Chinese in `reason`.
+std::optional<fs::path> create_unique_folder(const fs::path& folder, std::string_view stem, std::string& reason);
+
 // Renames `from` to `to` unless something is already at `to`. Needs no permission to read `from`.
 // Returns the reason of a failure in Chinese.
 std::optional<std::string> rename_no_replace(const fs::path& from, const fs::path& to);
 
 // A test seam: when set, write_file_atomic calls it before each step (creating the temporary file,
-// each write(2) with the number of bytes written so far, the flush to disk, the rename); returning
+// each write with the number of bytes written so far, the flush to disk, the rename); returning
 // an error number makes that step fail with it, as a full disk or a read-only folder would.
 enum class WriteStep { Create, Write, Sync, Rename };
 using WriteFaultHook = int (*)(WriteStep step, std::size_t written_so_far);

@@ -3,6 +3,7 @@
 // so a copy that was killed never blocks the next start.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ private:
     State state_ = State::None;
     std::string error_;
     std::string owner_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
 };
 
 }  // namespace platform

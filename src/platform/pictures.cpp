@@ -1,18 +1,15 @@
+// Picture handling the same on every system: what a picture may cost, the decoded copies shared by
+// the picture areas, quick previews. The decoder itself is behind picture_backend.hpp.
 #include "platform/pictures.hpp"
 
 #include "platform/files.hpp"
-
-#include <vips/vips.h>
-
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
+#include "platform/picture_backend.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <list>
 #include <mutex>
 
@@ -20,159 +17,21 @@ namespace platform {
 
 namespace {
 
-// The libvips functions we use, resolved at run time.
-struct Vips {
-    int (*init)(const char*);
-    void (*block_untrusted_set)(gboolean);
-    void (*cache_set_max)(int);
-    VipsSource* (*source_new_from_descriptor)(int);
-    VipsImage* (*image_new_from_source)(VipsSource*, const char*, ...);
-    int (*image_get_width)(const VipsImage*);
-    int (*image_get_height)(const VipsImage*);
-    int (*image_get_bands)(const VipsImage*);
-    VipsBandFormat (*image_get_format)(const VipsImage*);
-    VipsInterpretation (*image_get_interpretation)(const VipsImage*);
-    gboolean (*image_get_orientation_swap)(VipsImage*);
-    int (*thumbnail_source)(VipsSource*, VipsImage**, int, ...);
-    int (*jpegload_source)(VipsSource*, VipsImage**, ...);
-    int (*resize)(VipsImage*, VipsImage**, double, ...);
-    VipsImage* (*image_new_from_memory)(const void*, size_t, int, int, int, VipsBandFormat);
-    int (*colourspace)(VipsImage*, VipsImage**, VipsInterpretation, ...);
-    int (*cast_uchar)(VipsImage*, VipsImage**, ...);
-    int (*bandjoin_const1)(VipsImage*, VipsImage**, double, ...);
-    void* (*image_write_to_memory)(VipsImage*, size_t*);
-    const char* (*error_buffer)();
-    void (*error_clear)();
-    void (*object_unref)(gpointer);
-    void (*free)(gpointer);
-};
-
-struct Loaded {
-    bool ok = false;
-    std::string reason;
-    Vips f{};
-};
-
-template <class F>
-bool resolve(void* handle, const char* name, F& fn) {
-    fn = reinterpret_cast<F>(dlsym(handle, name));
-    return fn != nullptr;
-}
-
-const Loaded& vips() {
-    static const Loaded loaded = [] {
-        Loaded l;
-        void* h = dlopen("libvips.so.42", RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            const char* e = dlerror();
-            l.reason = std::string("无法载入图片解码库 libvips：") + (e ? e : "");
-            return l;
-        }
-        Vips& f = l.f;
-        bool ok = resolve(h, "vips_init", f.init) && resolve(h, "vips_cache_set_max", f.cache_set_max) &&
-                  resolve(h, "vips_source_new_from_descriptor", f.source_new_from_descriptor) &&
-                  resolve(h, "vips_image_new_from_source", f.image_new_from_source) &&
-                  resolve(h, "vips_image_get_width", f.image_get_width) &&
-                  resolve(h, "vips_image_get_height", f.image_get_height) &&
-                  resolve(h, "vips_image_get_bands", f.image_get_bands) &&
-                  resolve(h, "vips_image_get_format", f.image_get_format) &&
-                  resolve(h, "vips_image_get_interpretation", f.image_get_interpretation) &&
-                  resolve(h, "vips_image_get_orientation_swap", f.image_get_orientation_swap) &&
-                  resolve(h, "vips_thumbnail_source", f.thumbnail_source) &&
-                  resolve(h, "vips_jpegload_source", f.jpegload_source) && resolve(h, "vips_resize", f.resize) &&
-                  resolve(h, "vips_image_new_from_memory", f.image_new_from_memory) &&
-                  resolve(h, "vips_colourspace", f.colourspace) && resolve(h, "vips_cast_uchar", f.cast_uchar) &&
-                  resolve(h, "vips_bandjoin_const1", f.bandjoin_const1) &&
-                  resolve(h, "vips_image_write_to_memory", f.image_write_to_memory) &&
-                  resolve(h, "vips_error_buffer", f.error_buffer) && resolve(h, "vips_error_clear", f.error_clear) &&
-                  resolve(h, "g_object_unref", f.object_unref) && resolve(h, "g_free", f.free);
-        if (!ok) {
-            l.reason = "图片解码库 libvips 的版本不合适";
-            return l;
-        }
-        resolve(h, "vips_block_untrusted_set", f.block_untrusted_set);
-        if (f.init("tesmir") != 0) {
-            l.reason = std::string("图片解码库 libvips 初始化失败：") + f.error_buffer();
-            return l;
-        }
-        // Loaders not hardened against hostile files stay off; our own copy replaces vips' cache.
-        if (f.block_untrusted_set) f.block_untrusted_set(TRUE);
-        f.cache_set_max(0);
-        l.ok = true;
-        return l;
-    }();
-    return loaded;
-}
-
-// Owns one reference to a VipsImage.
-class Image {
-public:
-    Image() = default;
-    explicit Image(VipsImage* p) : p_(p) {}
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
-    Image(Image&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Image& operator=(Image&& o) noexcept {
-        if (this != &o) {
-            reset();
-            p_ = o.p_;
-            o.p_ = nullptr;
-        }
-        return *this;
-    }
-    ~Image() { reset(); }
-    void reset() {
-        if (p_) vips().f.object_unref(p_);
-        p_ = nullptr;
-    }
-    VipsImage* get() const { return p_; }
-    VipsImage** out() {
-        reset();
-        return &p_;
-    }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    VipsImage* p_ = nullptr;
-};
-
-// The file opened by us and handed to vips as a source: vips never parses the name, so brackets
-// in it (which vips would read as load options) are just part of the name.
-class Source {
-public:
-    explicit Source(const std::string& path) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        unsigned char magic[3] = {};
-        jpeg_ = ::pread(fd, magic, 3, 0) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
-        p_ = vips().f.source_new_from_descriptor(fd);  // takes its own copy of the descriptor
-        ::close(fd);
-    }
-    Source(const Source&) = delete;
-    Source& operator=(const Source&) = delete;
-    ~Source() {
-        if (p_) vips().f.object_unref(p_);
-    }
-    VipsSource* get() const { return p_; }
-    bool jpeg() const { return jpeg_; }
-
-private:
-    VipsSource* p_ = nullptr;
-    bool jpeg_ = false;
-};
-
 struct FileIdentity {
-    std::string path;
+    std::filesystem::path path;
     long long size = -1;
-    long long mtime_ns = -1;
+    long long mtime = -1;
     bool operator==(const FileIdentity&) const = default;
 };
 
 std::optional<FileIdentity> identity_of(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
-    return FileIdentity{file.string(), static_cast<long long>(st.st_size),
-                        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0) return std::nullopt;
+    const auto time = std::filesystem::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return FileIdentity{file, static_cast<long long>(size), static_cast<long long>(time.time_since_epoch().count())};
 }
 
 std::mutex g_limits_mutex;
@@ -182,7 +41,7 @@ PictureLimits g_limits;
 struct Header {
     bool ok = false;
     PictureSize upright;
-    bool jpeg = false;
+    picture_backend::Probe probe;
     std::string refusal;  // empty for a file that is simply not a picture
 };
 
@@ -251,22 +110,6 @@ Shared& shared() {
     return *s;
 }
 
-int sample_bytes(VipsBandFormat format) {
-    switch (format) {
-        case VIPS_FORMAT_UCHAR:
-        case VIPS_FORMAT_CHAR: return 1;
-        case VIPS_FORMAT_USHORT:
-        case VIPS_FORMAT_SHORT: return 2;
-        case VIPS_FORMAT_UINT:
-        case VIPS_FORMAT_INT:
-        case VIPS_FORMAT_FLOAT: return 4;
-        case VIPS_FORMAT_COMPLEX:
-        case VIPS_FORMAT_DOUBLE: return 8;
-        case VIPS_FORMAT_DPCOMPLEX: return 16;
-        default: return 8;
-    }
-}
-
 std::string megabytes(double bytes) {
     char text[32];
     double mb = bytes / (1024.0 * 1024.0);
@@ -280,28 +123,18 @@ std::string megabytes(double bytes) {
 
 // Reads a new file's header and decides whether it may be decoded.
 Header read_header(const FileIdentity& fid) {
-    const Vips& f = vips().f;
     Header out;
-    Source source(fid.path);
-    if (!source.get()) {
-        f.error_clear();
-        return out;
-    }
-    Image header(f.image_new_from_source(source.get(), "", "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
-    if (!header) {
-        f.error_clear();
-        return out;
-    }
-    int w = f.image_get_width(header.get()), h = f.image_get_height(header.get());
-    if (f.image_get_orientation_swap(header.get())) std::swap(w, h);
+    std::optional<picture_backend::Probe> probe = picture_backend::probe(fid.path);
+    if (!probe) return out;
+    const int w = probe->width, h = probe->height;
     if (w < 1 || h < 1) return out;
     const PictureLimits limits = picture_limits();
-    const std::string name = "“" + to_utf8(std::filesystem::path(fid.path).filename()) + "”";
+    const std::string name = "“" + to_utf8(fid.path.filename()) + "”";
     const std::string dimensions = std::to_string(w) + " × " + std::to_string(h) + " 像素";
     const double pixels = static_cast<double>(w) * h;
     JpegLayout layout;
-    if (source.jpeg()) layout = read_jpeg_layout(fid.path, limits.max_jpeg_scans);
-    double bytes = pixels * f.image_get_bands(header.get()) * sample_bytes(f.image_get_format(header.get()));
+    if (probe->jpeg) layout = read_jpeg_layout(fid.path, limits.max_jpeg_scans);
+    double bytes = pixels * probe->bytes_per_pixel;
     if (layout.progressive) bytes *= 2;  // libjpeg holds every coefficient, two bytes each, until the last scan
     if (pixels > limits.max_pixels) {
         out.refusal = "图片" + name + "太大，没有载入：\n" + dimensions + "，超过上限 " +
@@ -319,7 +152,7 @@ Header read_header(const FileIdentity& fid) {
         return out;
     }
     out.ok = true;
-    out.jpeg = source.jpeg();
+    out.probe = *probe;
     out.upright = {w, h};
     return out;
 }
@@ -327,22 +160,10 @@ Header read_header(const FileIdentity& fid) {
 // A JPEG file read a block at a time, for walking its markers.
 class ByteReader {
 public:
-    explicit ByteReader(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ByteReader() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ByteReader(const ByteReader&) = delete;
-    ByteReader& operator=(const ByteReader&) = delete;
+    explicit ByteReader(const std::filesystem::path& file) : in_(file, std::ios::binary) {}
     // The next byte, or -1 at the end of the file.
     int next() {
-        if (pos_ == end_) {
-            if (fd_ < 0) return -1;
-            offset_ += static_cast<long long>(end_);
-            ssize_t n = ::pread(fd_, buffer_, sizeof buffer_, offset_);
-            pos_ = 0;
-            end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
-            if (end_ == 0) return -1;
-        }
+        if (pos_ == end_ && !fill()) return -1;
         return buffer_[pos_++];
     }
     // Moves to the next 0xFF byte and returns it; -1 at the end of the file.
@@ -356,8 +177,7 @@ public:
                 }
                 pos_ = end_;
             }
-            if (next() < 0) return -1;
-            --pos_;  // look at the byte just read again
+            if (!fill()) return -1;
         }
     }
     void skip(long long n) {
@@ -366,15 +186,21 @@ public:
             pos_ += static_cast<std::size_t>(n);
             return;
         }
-        offset_ += static_cast<long long>(end_) + (n - in_buffer);
+        in_.seekg(n - in_buffer, std::ios::cur);
         pos_ = end_ = 0;
     }
 
 private:
-    int fd_;
+    bool fill() {
+        if (!in_) return false;
+        in_.read(reinterpret_cast<char*>(buffer_), sizeof buffer_);
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0));
+        return end_ > 0;
+    }
+    std::ifstream in_;
     unsigned char buffer_[1 << 16];
     std::size_t pos_ = 0, end_ = 0;
-    long long offset_ = 0;  // of buffer_[0]
 };
 
 }  // namespace
@@ -434,35 +260,7 @@ JpegLayout read_jpeg_layout(const std::filesystem::path& file, int stop_after) {
     }
 }
 
-bool pictures_available(std::string* reason) {
-    const Loaded& l = vips();
-    if (!l.ok && reason) *reason = l.reason;
-    return l.ok;
-}
-
-namespace {
-
-// An 8-bit RGBA image's pixels; nothing when libvips fails to compute them.
-std::optional<Pixels> to_pixels(VipsImage* rgba) {
-    const Vips& f = vips().f;
-    size_t length = 0;
-    void* buffer = f.image_write_to_memory(rgba, &length);
-    if (!buffer) {
-        f.error_clear();
-        return std::nullopt;
-    }
-    Pixels out;
-    out.width = f.image_get_width(rgba);
-    out.height = f.image_get_height(rgba);
-    if (length == static_cast<size_t>(out.width) * out.height * 4) {
-        out.rgba.assign(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
-    }
-    f.free(buffer);
-    if (out.rgba.empty()) return std::nullopt;
-    return out;
-}
-
-}  // namespace
+bool pictures_available(std::string* reason) { return picture_backend::available(reason); }
 
 Pixels DecodedPicture::preview(int to_width, int to_height) const {
     Pixels out;
@@ -512,7 +310,6 @@ struct PictureSource::Impl {
     // Decodes the file at the largest power-of-two reduction that still covers width × height;
     // JPEG files are reduced while they are decoded, which is what keeps large photos fast.
     bool decode_covering(int width, int height) {
-        const Vips& f = vips().f;
         const PictureSize upright = header.upright;
         int shrink = 1;
         while (shrink < 8 && upright.width / (shrink * 2) >= width && upright.height / (shrink * 2) >= height) {
@@ -520,46 +317,9 @@ struct PictureSource::Impl {
         }
         int dw = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.width) / shrink)));
         int dh = std::max(1, static_cast<int>(std::ceil(static_cast<double>(upright.height) / shrink)));
-        Image thumb;
-        Source source(id.path);
-        // A JPEG goes straight to its loader, which reduces while decoding (and turns the picture
-        // upright); other formats go through the general thumbnail path.
-        int rc = -1;
-        if (source.get() && header.jpeg) {
-            rc = f.jpegload_source(source.get(), thumb.out(), "shrink", shrink, "autorotate", TRUE, "fail_on",
-                                   VIPS_FAIL_ON_ERROR, nullptr);
-        } else if (source.get()) {
-            rc = f.thumbnail_source(source.get(), thumb.out(), dw, "height", dh, "size", VIPS_SIZE_FORCE, "fail_on",
-                                    VIPS_FAIL_ON_ERROR, "option_string", "fail_on=error", nullptr);
-        }
-        if (rc != 0) {
-            f.error_clear();
-            failed = true;
-            return false;
-        }
-        // Kept as 8-bit sRGB with alpha, the form a Tk photo takes, so that a later size only scales.
-        Image rgb, bytes, rgba;
-        if (f.colourspace(thumb.get(), rgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0 ||
-            f.cast_uchar(rgb.get(), bytes.out(), nullptr) != 0) {
-            f.error_clear();
-            failed = true;
-            return false;
-        }
-        int bands = f.image_get_bands(bytes.get());
-        if (bands == 3) {
-            if (f.bandjoin_const1(bytes.get(), rgba.out(), 255.0, nullptr) != 0) {
-                f.error_clear();
-                failed = true;
-                return false;
-            }
-        } else if (bands == 4) {
-            rgba = std::move(bytes);
-        } else {
-            failed = true;
-            return false;
-        }
-        std::optional<Pixels> pixels = to_pixels(rgba.get());
-        if (!pixels) {
+        std::optional<Pixels> pixels = picture_backend::decode(id.path, header.probe, shrink, dw, dh);
+        if (!pixels || pixels->width < 1 || pixels->height < 1 ||
+            pixels->rgba.size() != static_cast<std::size_t>(pixels->width) * pixels->height * 4) {
             failed = true;
             return false;
         }
@@ -578,7 +338,7 @@ PictureSource::PictureSource() : impl_(std::make_unique<Impl>()) {}
 PictureSource::~PictureSource() = default;
 
 std::optional<PictureSize> PictureSource::size(const std::filesystem::path& file, std::string* refusal) {
-    if (!vips().ok) return std::nullopt;
+    if (!picture_backend::available(nullptr)) return std::nullopt;
     std::optional<FileIdentity> fid = identity_of(file);
     if (!fid) return std::nullopt;
     if (!(impl_->id == *fid)) impl_->open(*fid);
@@ -595,11 +355,10 @@ std::shared_ptr<const DecodedPicture> PictureSource::decoded() const { return im
 std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, int width, int height, bool quick) {
     if (width < 1 || height < 1) return std::nullopt;
     if (!size(file)) return std::nullopt;
-    const Vips& f = vips().f;
     Impl& m = *impl_;
     if (quick && m.copy && (m.copy->width != width || m.copy->height != height)) {
         // A size report while a pane is dragged: the decoded copy resampled by nearest neighbour,
-        // a fraction of a millisecond where a libvips pipeline costs several; the caller asks for
+        // a fraction of a millisecond where decoding and scaling cost several; the caller asks for
         // the sharp picture once the reports stop.
         return m.copy->preview(width, height);
     }
@@ -617,15 +376,11 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
     const DecodedPicture& c = *m.copy;
     if (c.width == width && c.height == height) return c.preview(width, height);  // the copy is the picture
     // The decoded copy scaled to the size asked for.
-    Image copy(f.image_new_from_memory(c.rgba.data(), c.rgba.size(), c.width, c.height, 4, VIPS_FORMAT_UCHAR));
-    Image scaled;
-    if (!copy || f.resize(copy.get(), scaled.out(), static_cast<double>(width) / c.width, "vscale",
-                          static_cast<double>(height) / c.height, "kernel", VIPS_KERNEL_LINEAR, nullptr) != 0) {
-        f.error_clear();
+    std::optional<Pixels> out = picture_backend::scale(c, width, height);
+    if (!out || out->width != width || out->height != height ||
+        out->rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return std::nullopt;
     }
-    std::optional<Pixels> out = to_pixels(scaled.get());
-    if (!out || out->width != width || out->height != height) return std::nullopt;
     return out;
 }
 

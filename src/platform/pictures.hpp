@@ -1,5 +1,6 @@
-// Picture decoding and scaling through libvips, which is loaded on the first picture so that
-// starting the program does not pay for it.
+// Picture decoding and scaling through the system's own decoder: libvips on Linux (loaded on the
+// first picture, so that starting the program does not pay for it), the Windows Imaging Component
+// on Windows.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct Pixels {
     bool sharp = true;               // false when enlarged from a smaller decoded copy
 };
 
-// True when libvips could be loaded; the reason otherwise.
+// True when the decoder can be used; the reason otherwise.
 bool pictures_available(std::string* reason = nullptr);
 
 // What a picture may cost before it is refused from its header. A hostile file of a few megabytes

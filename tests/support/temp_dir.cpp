@@ -2,20 +2,19 @@
 
 #include "platform/files.hpp"
 
-#include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 namespace testing_support {
 
 TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tesmir-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
+    std::string reason;
+    std::optional<std::filesystem::path> made =
+        platform::create_unique_folder(std::filesystem::temp_directory_path(), "tesmir-test", reason);
+    if (!made) throw std::runtime_error("cannot make a temporary folder: " + reason);
+    path_ = *made;
 }
 
 TempDir::~TempDir() {

@@ -1,4 +1,7 @@
 #include "platform/files.hpp"
+#include "platform/files_internal.hpp"
+
+#include <dirent.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,38 +27,7 @@ std::string to_utf8(const fs::path& path) {
     return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
-std::string describe_errno(int e) {
-    switch (e) {
-        case ENOENT: return "文件或文件夹不存在";
-        case EACCES: return "没有访问权限";
-        case EPERM: return "操作不被允许";
-        case ENOSPC: return "磁盘空间不足";
-        case EDQUOT: return "超出磁盘配额";
-        case EROFS: return "文件系统为只读";
-        case EISDIR: return "该路径是一个文件夹";
-        case ENOTDIR: return "路径中的某一级不是文件夹";
-        case EEXIST: return "已存在同名的文件或文件夹";
-        case ENOTEMPTY: return "文件夹不为空";
-        case ENAMETOOLONG: return "路径过长";
-        case EIO: return "输入输出错误";
-        case EBUSY: return "文件正被占用";
-        case EMFILE:
-        case ENFILE: return "打开的文件过多";
-        case ELOOP: return "符号链接层次过多";
-        case EFBIG: return "文件过大";
-        case EXDEV: return "不能跨文件系统移动";
-        default: break;
-    }
-    return std::string("系统错误：") + std::strerror(e);
-}
-
-namespace {
-std::string describe_size(std::uintmax_t bytes) {
-    const std::uintmax_t mb = 1024 * 1024;
-    if (bytes >= mb) return std::to_string((bytes + mb - 1) / mb) + " MB";  // rounded up: never "256 MB" for more
-    return std::to_string(bytes) + " 字节";
-}
-}  // namespace
+std::string describe_error(const std::error_code& error) { return describe_errno(error.value()); }
 
 ReadResult read_file(const fs::path& path, std::uintmax_t max_bytes) {
     ReadResult r;
@@ -76,10 +48,7 @@ ReadResult read_file(const fs::path& path, std::uintmax_t max_bytes) {
     if (::fstat(fd, &st) != 0) return fail(describe_errno(errno));
     if (S_ISDIR(st.st_mode)) return fail(describe_errno(EISDIR));
     if (!S_ISREG(st.st_mode)) return fail("不是普通文件（可能是管道或设备文件）");
-    const auto too_large = [&] {
-        return "文件过大（" + describe_size(static_cast<std::uintmax_t>(st.st_size)) + "，最多可读取 " +
-               describe_size(max_bytes) + "）";
-    };
+    const auto too_large = [&] { return detail::too_large(static_cast<std::uintmax_t>(st.st_size), max_bytes); };
     if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return fail(too_large());
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -225,17 +194,6 @@ std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::
     return std::nullopt;
 }
 
-bool is_temporary_of(std::string_view name, std::string_view target) {
-    if (name.size() != target.size() + 8 || name[0] != '.' || name.substr(1, target.size()) != target ||
-        name[target.size() + 1] != '.') {
-        return false;
-    }
-    for (char c : name.substr(target.size() + 2)) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
-
 std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const std::vector<std::string>& targets) {
     std::vector<std::string> removed;
     std::error_code ec;
@@ -251,6 +209,29 @@ std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const 
     return removed;
 }
 
+std::vector<std::string> list_folder(const fs::path& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::optional<fs::path> create_unique_folder(const fs::path& folder, std::string_view stem, std::string& reason) {
+    std::string tmpl = (folder / to_path("." + std::string(stem) + ".XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) {
+        reason = describe_errno(errno);
+        return std::nullopt;
+    }
+    return fs::path(buf.data());
+}
+
 std::optional<std::string> rename_no_replace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
     int e = errno;
@@ -262,62 +243,12 @@ std::optional<std::string> rename_no_replace(const fs::path& from, const fs::pat
     return std::nullopt;
 }
 
-bool exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
-bool is_directory(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
-bool is_regular_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 std::optional<std::string> create_directories(const fs::path& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec) return describe_errno(ec.value());
+    if (ec) return describe_error(ec);
     if (!platform::is_directory(path)) return describe_errno(ENOTDIR);
     return std::nullopt;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned c = s[i];
-        std::size_t len = 0;
-        unsigned cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
 }
 
 fs::path home_folder() {

@@ -45,7 +45,7 @@ FolderLock FolderLock::acquire(const std::filesystem::path& folder) {
         ::close(fd);
         return lock;
     }
-    lock.fd_ = fd;
+    lock.handle_ = fd;
     lock.state_ = State::Held;
     return lock;
 }
@@ -54,27 +54,28 @@ FolderLock::FolderLock(FolderLock&& other) noexcept
     : state_(std::exchange(other.state_, State::None)),
       error_(std::move(other.error_)),
       owner_(std::move(other.owner_)),
-      fd_(std::exchange(other.fd_, -1)) {}
+      handle_(std::exchange(other.handle_, -1)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        if (handle_ >= 0) ::close(static_cast<int>(handle_));
         state_ = std::exchange(other.state_, State::None);
         error_ = std::move(other.error_);
         owner_ = std::move(other.owner_);
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
 
 FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 void FolderLock::set_owner(std::string_view text) {
-    if (fd_ < 0) return;
-    if (::ftruncate(fd_, 0) != 0) return;
-    ssize_t n = ::pwrite(fd_, text.data(), text.size(), 0);
+    if (handle_ < 0) return;
+    const int fd = static_cast<int>(handle_);
+    if (::ftruncate(fd, 0) != 0) return;
+    ssize_t n = ::pwrite(fd, text.data(), text.size(), 0);
     (void)n;
 }
 

@@ -1,7 +1,6 @@
 #include "ui/content/picture_logic.hpp"
 
 #include "platform/files.hpp"
-#include "platform/folders.hpp"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,7 +1,6 @@
 #include "ui/guidance/backup.hpp"
 
 #include "platform/files.hpp"
-#include "platform/folders.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,7 +26,7 @@ std::string fail(const fs::path& path, const std::string& reason) {
 
 // A fresh, empty folder with a unique name inside `folder`.
 std::optional<fs::path> make_temp_folder(const fs::path& folder, const std::string& stem, std::string& reason) {
-    return platform::make_temp_folder(folder, stem, reason);
+    return platform::create_unique_folder(folder, stem, reason);
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// The file helpers that are the same on every system.
+#include "platform/files.hpp"
+#include "platform/files_internal.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+namespace platform {
+
+std::string describe_errno(int e) {
+    switch (e) {
+        case ENOENT: return "文件或文件夹不存在";
+        case EACCES: return "没有访问权限";
+        case EPERM: return "操作不被允许";
+        case ENOSPC: return "磁盘空间不足";
+#ifdef EDQUOT
+        case EDQUOT: return "超出磁盘配额";
+#endif
+        case EROFS: return "文件系统为只读";
+        case EISDIR: return "该路径是一个文件夹";
+        case ENOTDIR: return "路径中的某一级不是文件夹";
+        case EEXIST: return "已存在同名的文件或文件夹";
+        case ENOTEMPTY: return "文件夹不为空";
+        case ENAMETOOLONG: return "路径过长";
+        case EIO: return "输入输出错误";
+        case EBUSY: return "文件正被占用";
+        case EMFILE:
+        case ENFILE: return "打开的文件过多";
+        case ELOOP: return "符号链接层次过多";
+        case EFBIG: return "文件过大";
+        case EXDEV: return "不能跨文件系统移动";
+        default: break;
+    }
+    return std::string("系统错误：") + std::strerror(e);
+}
+
+namespace detail {
+
+namespace {
+std::string describe_size(std::uintmax_t bytes) {
+    const std::uintmax_t mb = 1024 * 1024;
+    if (bytes >= mb) return std::to_string((bytes + mb - 1) / mb) + " MB";  // rounded up: never "256 MB" for more
+    return std::to_string(bytes) + " 字节";
+}
+}  // namespace
+
+std::string too_large(std::uintmax_t size, std::uintmax_t max_bytes) {
+    return "文件过大（" + describe_size(size) + "，最多可读取 " + describe_size(max_bytes) + "）";
+}
+
+std::string random_suffix() {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<unsigned long long> counter{0};
+    thread_local std::mt19937_64 random([] {
+        std::random_device device;
+        return (static_cast<unsigned long long>(device()) << 32) ^ device() ^
+               static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }());
+    unsigned long long bits = random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    std::string out;
+    for (int i = 0; i < 6; ++i) {
+        out.push_back(kChars[bits % 62]);
+        bits /= 62;
+    }
+    return out;
+}
+
+}  // namespace detail
+
+bool is_temporary_of(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + 8 || name[0] != '.' || name.substr(1, target.size()) != target ||
+        name[target.size() + 1] != '.') {
+        return false;
+    }
+    for (char c : name.substr(target.size() + 2)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+bool exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool is_directory(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool is_regular_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned c = s[i];
+        std::size_t len = 0;
+        unsigned cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#include "platform/clock.hpp"
+
+#include <ctime>
+
+namespace platform {
+
+store::Date SystemClock::today() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_s(&local, &now);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace platform

@@ -1,0 +1,404 @@
+// The file helpers on Windows: every path reaches the system as UTF-16, files are written through
+// CreateFileW/WriteFile/FlushFileBuffers and moved into place with MoveFileExW.
+#include "platform/files.hpp"
+#include "platform/files_internal.hpp"
+#include "platform/utf16.hpp"
+#include "platform/windows/win32.hpp"
+
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <thread>
+
+namespace platform {
+
+namespace win32 {
+
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_BAD_PATHNAME: return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_INVALID_ACCESS:
+        case ERROR_NETWORK_ACCESS_DENIED: return EACCES;
+        case ERROR_PRIVILEGE_NOT_HELD: return EPERM;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_BUSY:
+        case ERROR_USER_MAPPED_FILE: return EBUSY;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS: return EEXIST;
+        case ERROR_DIRECTORY: return ENOTDIR;
+        case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_NOT_SAME_DEVICE: return EXDEV;
+        case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
+        case ERROR_FILE_TOO_LARGE: return EFBIG;
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+        case ERROR_GEN_FAILURE:
+        case ERROR_IO_DEVICE:
+        case ERROR_SECTOR_NOT_FOUND: return EIO;
+        default: return 0;
+    }
+}
+
+std::string describe(DWORD error) {
+    if (int e = errno_of(error)) return describe_errno(e);
+    switch (error) {
+        case ERROR_INVALID_NAME: return "文件名、文件夹名或卷标的写法不正确";
+        case ERROR_NOT_READY: return "设备未就绪";
+        default: break;
+    }
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string what;
+    if (n && text) {
+        what = utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), n));
+        while (!what.empty() && (what.back() == '\n' || what.back() == '\r' || what.back() == ' ' || what.back() == '.')) {
+            what.pop_back();
+        }
+    }
+    if (text) LocalFree(text);
+    std::string out = "系统错误 " + std::to_string(error);
+    if (!what.empty()) out += "：" + what;
+    return out;
+}
+
+}  // namespace win32
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+    std::u16string w = utf8_to_utf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+
+std::string narrow(std::wstring_view w) {
+    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(w.data()), w.size()));
+}
+
+// Closes a handle when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { close(); }
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    BOOL close() {
+        BOOL ok = TRUE;
+        if (valid()) ok = CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE h_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+fs::path to_path(std::string_view utf8) { return fs::path(wide(utf8)); }
+
+std::string to_utf8(const fs::path& path) { return narrow(path.native()); }
+
+std::string describe_error(const std::error_code& error) {
+    // std::filesystem gives Win32 codes in the system category, errno values in the generic one.
+    if (error.category() == std::system_category()) return win32::describe(static_cast<DWORD>(error.value()));
+    return describe_errno(error.value());
+}
+
+ReadResult read_file(const fs::path& path, std::uintmax_t max_bytes) {
+    ReadResult r;
+    Handle h(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) {
+        DWORD e = GetLastError();
+        DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            r.error = describe_errno(EISDIR);
+        } else {
+            r.error = win32::describe(e);
+        }
+        return r;
+    }
+    auto fail = [&](std::string why) {
+        r.data.clear();
+        r.error = std::move(why);
+        return r;
+    };
+    // A pipe or a device (\\.\pipe\..., CON) in a file's place is never read.
+    if (GetFileType(h.get()) != FILE_TYPE_DISK) return fail("不是普通文件（可能是管道或设备文件）");
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h.get(), &info)) return fail(win32::describe(GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return fail(describe_errno(EISDIR));
+    const std::uintmax_t size = (static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > max_bytes) return fail(detail::too_large(size, max_bytes));
+    r.data.reserve(static_cast<std::size_t>(size));
+    char buf[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) return fail(win32::describe(GetLastError()));
+        if (n == 0) break;
+        r.data.append(buf, n);
+        // A file that grows while it is read is bounded all the same.
+        if (r.data.size() > max_bytes) return fail(detail::too_large(r.data.size(), max_bytes));
+    }
+    r.ok = true;
+    return r;
+}
+
+Presence presence(const fs::path& path) {
+    // The attributes of a link itself, as lstat gives them.
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return {Presence::State::Present, {}};
+    DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_DIRECTORY || e == ERROR_INVALID_NAME) {
+        return {Presence::State::Absent, {}};
+    }
+    return {Presence::State::Unknown, win32::describe(e)};
+}
+
+namespace {
+WriteFaultHook g_write_fault_hook = nullptr;
+constexpr std::size_t kChunk = 256 * 1024;
+
+// A virus scanner or the search indexer may hold a file open for a moment just after it was
+// written: the move is tried again for about a second before it counts as failed.
+BOOL move_file(const wchar_t* from, const wchar_t* to, DWORD flags) {
+    DWORD wait_ms = 10;
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from, to, flags)) return TRUE;
+        DWORD e = GetLastError();
+        if ((e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED && e != ERROR_LOCK_VIOLATION) || attempt >= 7) {
+            SetLastError(e);
+            return FALSE;
+        }
+        Sleep(wait_ms);
+        wait_ms *= 2;
+    }
+}
+
+// The file a symbolic link (or a chain of them) ends at; the path itself when it is no link.
+std::optional<fs::path> resolve_links(const fs::path& path, std::string& error) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+    Handle h(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid()) {
+        error = win32::describe(GetLastError());
+        return std::nullopt;
+    }
+    if (GetFileType(h.get()) != FILE_TYPE_DISK) {
+        error = "链接指向的不是普通文件";
+        return std::nullopt;
+    }
+    std::wstring final_path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetFinalPathNameByHandleW(h.get(), final_path.data(), static_cast<DWORD>(final_path.size()),
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) {
+            error = win32::describe(GetLastError());
+            return std::nullopt;
+        }
+        if (n < final_path.size()) {
+            final_path.resize(n);
+            break;
+        }
+        final_path.resize(n + 1);
+    }
+    // "\\?\C:\..." and "\\?\UNC\server\..." as ordinary paths.
+    if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        final_path = L"\\\\" + final_path.substr(8);
+    } else if (final_path.rfind(L"\\\\?\\", 0) == 0) {
+        final_path = final_path.substr(4);
+    }
+    return fs::path(final_path);
+}
+
+}  // namespace
+
+void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
+
+std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::string_view data) {
+    std::string link_error;
+    std::optional<fs::path> resolved = resolve_links(link_or_path, link_error);
+    if (!resolved) return link_error;
+    const fs::path& path = *resolved;
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = L".";
+
+    const DWORD target = GetFileAttributesW(path.c_str());
+    const bool had_target = target != INVALID_FILE_ATTRIBUTES;
+    if (had_target && (target & FILE_ATTRIBUTE_DIRECTORY)) return describe_errno(EISDIR);
+
+    if (g_write_fault_hook) {
+        if (int e = g_write_fault_hook(WriteStep::Create, 0)) return describe_errno(e);
+    }
+    // The same name as on every system: "." + target + "." + six letters or digits.
+    const std::string target_name = to_utf8(path.filename());
+    fs::path temp;
+    HANDLE raw = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = folder / to_path("." + target_name + "." + detail::random_suffix());
+        raw = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (raw == INVALID_HANDLE_VALUE) {
+            DWORD e = GetLastError();
+            if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return win32::describe(e);
+        }
+    }
+    if (raw == INVALID_HANDLE_VALUE) return describe_errno(EEXIST);
+    Handle file(raw);
+    auto fail = [&](std::string why) -> std::optional<std::string> {
+        file.close();
+        DeleteFileW(temp.c_str());
+        return why;
+    };
+
+    std::size_t written = 0;
+    while (written < data.size()) {
+        if (g_write_fault_hook) {
+            if (int e = g_write_fault_hook(WriteStep::Write, written)) return fail(describe_errno(e));
+        }
+        // Written in pieces, so that a failure part-way is a real possibility the seam can stage.
+        DWORD n = 0;
+        DWORD piece = static_cast<DWORD>(std::min<std::size_t>(data.size() - written, kChunk));
+        if (!WriteFile(file.get(), data.data() + written, piece, &n, nullptr)) return fail(win32::describe(GetLastError()));
+        written += n;
+    }
+    if (g_write_fault_hook) {
+        if (int e = g_write_fault_hook(WriteStep::Sync, written)) return fail(describe_errno(e));
+    }
+    if (!FlushFileBuffers(file.get())) return fail(win32::describe(GetLastError()));
+    if (!file.close()) return fail(win32::describe(GetLastError()));
+    if (g_write_fault_hook) {
+        if (int e = g_write_fault_hook(WriteStep::Rename, written)) return fail(describe_errno(e));
+    }
+    // A read-only old file cannot be replaced; the new one is never read-only (the owner must be
+    // able to save again), as on POSIX where the owner always keeps read and write permission.
+    if (had_target && (target & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(path.c_str(), target & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    }
+    if (!move_file(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DWORD e = GetLastError();
+        if (had_target && (target & FILE_ATTRIBUTE_READONLY)) SetFileAttributesW(path.c_str(), target);
+        return fail(win32::describe(e));
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Calls `each` with the name and attributes of every entry of a folder but "." and "..".
+template <class F>
+bool for_each_entry(const fs::path& folder, F each) {
+    const fs::path pattern = folder / L"*";
+    WIN32_FIND_DATAW found{};
+    HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    do {
+        std::wstring_view name(found.cFileName);
+        if (name == L"." || name == L"..") continue;
+        each(narrow(name), found.dwFileAttributes);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const std::vector<std::string>& targets) {
+    std::vector<std::string> removed;
+    for_each_entry(folder, [&](const std::string& name, DWORD attributes) {
+        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) return;
+        bool ours = std::any_of(targets.begin(), targets.end(),
+                                [&](const std::string& target) { return is_temporary_of(name, target); });
+        if (ours && DeleteFileW((folder / to_path(name)).c_str())) removed.push_back(name);
+    });
+    return removed;
+}
+
+std::vector<std::string> list_folder(const fs::path& folder) {
+    std::vector<std::string> names;
+    for_each_entry(folder, [&](const std::string& name, DWORD) { names.push_back(name); });
+    return names;
+}
+
+std::optional<fs::path> create_unique_folder(const fs::path& folder, std::string_view stem, std::string& reason) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path made = folder / to_path("." + std::string(stem) + "." + detail::random_suffix());
+        if (CreateDirectoryW(made.c_str(), nullptr)) return made;
+        DWORD e = GetLastError();
+        if (e != ERROR_ALREADY_EXISTS && e != ERROR_FILE_EXISTS) {
+            reason = win32::describe(e);
+            return std::nullopt;
+        }
+    }
+    reason = describe_errno(EEXIST);
+    return std::nullopt;
+}
+
+std::optional<std::string> rename_no_replace(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the system itself refuses an existing target.
+    if (move_file(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return std::nullopt;
+    return win32::describe(GetLastError());
+}
+
+std::optional<std::string> create_directories(const fs::path& path) {
+    // The missing folders, innermost first, then made outermost first.
+    std::vector<fs::path> missing;
+    fs::path p = path;
+    while (!p.empty()) {
+        DWORD attributes = GetFileAttributesW(p.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return describe_errno(ENOTDIR);
+            break;
+        }
+        missing.push_back(p);
+        fs::path parent = p.parent_path();
+        if (parent == p) break;
+        p = parent;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!CreateDirectoryW(it->c_str(), nullptr)) {
+            DWORD e = GetLastError();
+            if (e == ERROR_ALREADY_EXISTS && platform::is_directory(*it)) continue;
+            return e == ERROR_ALREADY_EXISTS ? describe_errno(ENOTDIR) : win32::describe(e);
+        }
+    }
+    if (!platform::is_directory(path)) return describe_errno(ENOTDIR);
+    return std::nullopt;
+}
+
+fs::path home_folder() {
+    // The user's profile folder (%USERPROFILE%), where the data folder lives as on every system.
+    wchar_t* profile = nullptr;
+    fs::path out;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile)) && profile && *profile) {
+        out = fs::path(profile);
+    }
+    if (profile) CoTaskMemFree(profile);
+    if (out.empty()) {
+        const wchar_t* env = _wgetenv(L"USERPROFILE");
+        if (env && *env) out = fs::path(env);
+    }
+    return out;
+}
+
+}  // namespace platform
