@@ -5,12 +5,16 @@ PACKAGES := cmake make g++ pkg-config python3 \
 	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The Windows edition: the mingw-w64 cross compiler, Wine to test it, NSIS for its installer.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis openbox locales
+WINDOWS_DIR := build/windows
+VERSION := $(shell awk '/^project/ {print $$3}' CMakeLists.txt)
 FUZZ_SECONDS ?= 60
 
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-test run test bench fuzz clean
+.PHONY: deps build build-test run test bench fuzz clean windows windows-deps windows-tcltk
 
 deps:
 	@missing=""; \
@@ -57,6 +61,22 @@ fuzz:
 	  build/fuzz/fuzz/fuzz_$$t build/fuzz/corpus-$$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	    -timeout=10 -artifact_prefix=build/fuzz/artifacts/$$t- -print_final_stats=1 || exit 1; \
 	done
+
+# The Windows installer, $(WINDOWS_DIR)/Tesmir-$(VERSION)-setup.exe, built here with mingw-w64 against
+# Tcl/Tk cross-built from Debian's own source packages (kept in $(WINDOWS_DIR)/tcltk after the
+# first run).
+windows-deps:
+	$(MAKE) deps EXTRA_PACKAGES="$(WINDOWS_PACKAGES)"
+
+windows-tcltk: windows-deps
+	bash scripts/windows/build-tcltk.sh $(WINDOWS_DIR)/tcltk $(WINDOWS_DIR)/tcltk-work
+
+windows: windows-tcltk
+	cmake -S . -B $(WINDOWS_DIR)/program -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DTESMIR_TCLTK=$(CURDIR)/$(WINDOWS_DIR)/tcltk -DCMAKE_BUILD_TYPE=Release -DTESMIR_TESTS=OFF
+	cmake --build $(WINDOWS_DIR)/program -j $(JOBS)
+	bash scripts/windows/package.sh $(WINDOWS_DIR)/program/Tesmir.exe $(WINDOWS_DIR)/tcltk resources \
+	  $(WINDOWS_DIR) $(VERSION)
 
 clean:
 	rm -rf build
