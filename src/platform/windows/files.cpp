@@ -342,7 +342,9 @@ std::vector<std::string> list_folder(const fs::path& folder) {
 
 std::optional<fs::path> create_unique_folder(const fs::path& folder, std::string_view stem, std::string& reason) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path made = folder / to_path("." + std::string(stem) + "." + detail::random_suffix());
+        std::string name(1, '.');
+        name.append(stem).append(1, '.').append(detail::random_suffix());
+        fs::path made = folder / to_path(name);
         if (CreateDirectoryW(made.c_str(), nullptr)) return made;
         DWORD e = GetLastError();
         if (e != ERROR_ALREADY_EXISTS && e != ERROR_FILE_EXISTS) {
