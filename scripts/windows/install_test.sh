@@ -141,13 +141,11 @@ grep -q '"\\u8f6e\\u79cd\\u4f5c\\u7269": "\\u7389\\u7c73"' "$store" 2>/dev/null 
   fail "the crop choice was not saved in $store: $(head -c 400 "$store" 2>/dev/null)"
 echo "crop choice saved in %USERPROFILE%\\QZ_fold\\Tesmir_data\\data_bank_dict.txt"
 
-# Closing the start window ends the program.
-xdotool windowclose "$start" 2>/dev/null || true
+# Closing the start window (Alt+F4, which Wine turns into WM_CLOSE) ends the program.
+xdotool windowactivate --sync "$start" 2>/dev/null || xdotool windowfocus "$start"
+xdotool key alt+F4
 for _ in $(seq 1 100); do kill -0 "$prog_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$prog_pid" 2>/dev/null; then
-  echo "note: the program did not end within 10 s of its start window closing; stopping it"
-  kill "$prog_pid" 2>/dev/null
-fi
+kill -0 "$prog_pid" 2>/dev/null && fail "the program did not end within 10 s of its start window closing"
 wait "$prog_pid" 2>/dev/null
 prog_pid=""
 timeout 30 wineserver -k >/dev/null 2>&1
