@@ -37,18 +37,30 @@ STAGES = ["播种岀苗期", "幼苗期", "开花下针期", "结荚期", "饱�
 WISH_SCRIPT = "tkwait visibility .\nexit\n"
 
 
+def output_of(cmd, cwd=None, env=None, timeout=120):
+    """Runs a command; returns its status, output and wall time in ms. The output goes through a file:
+    Wine's helper processes (services.exe and the like) inherit it and would hold a pipe open."""
+    with tempfile.TemporaryFile() as out:
+        start = time.perf_counter()
+        status = subprocess.run(cmd, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                timeout=timeout).returncode
+        elapsed = (time.perf_counter() - start) * 1000.0
+        out.seek(0)
+        return status, out.read().decode(errors="replace"), elapsed
+
+
 def timed(cmd, cwd=None, env=None):
-    start = time.perf_counter()
-    r = subprocess.run(cmd, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                       stderr=subprocess.STDOUT, timeout=120)
-    elapsed = time.perf_counter() - start
-    if r.returncode != 0:
-        sys.exit(f"windows.py: {cmd} failed with status {r.returncode}:\n{r.stdout.decode(errors='replace')}")
-    return elapsed * 1000.0
+    status, text, elapsed = output_of(cmd, cwd, env)
+    if status != 0:
+        sys.exit(f"windows.py: {cmd} failed with status {status}:\n{text}")
+    return elapsed
 
 
-def run(cmd, **kw):
-    return subprocess.run(cmd, stdin=subprocess.DEVNULL, check=True, **kw)
+def run(cmd, timeout=300):
+    status, text, _ = output_of(cmd, timeout=timeout)
+    if status != 0:
+        sys.exit(f"windows.py: {cmd} failed with status {status}:\n{text}")
+    return text.strip()
 
 
 def place_picture(photo, data_folder):
@@ -80,17 +92,15 @@ def main():
     drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
     instdir = os.path.join(drive_c, "Program Files", "Tesmir")
     if not os.path.exists(os.path.join(instdir, "bin", "Tesmir.exe")):
-        run(["wine", a.installer, "/S"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        run(["wine", a.installer, "/S"])
         run(["wineserver", "-w"], timeout=120)
     # wish86.exe beside the program's own Tcl/Tk DLLs finds the installed script library.
     tcltk_bin = os.path.join(instdir, "bin")
     shutil.copy(a.wish, os.path.join(tcltk_bin, "wish86.exe"))
     # A warm prefix: a wineserver that stays, as on a Windows machine the system is already up.
-    run(["wineserver", "-p"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    run(["wineserver", "-p"])
     target = "C:\\Program Files\\Tesmir\\bin\\Tesmir.exe"
-    profile = subprocess.run(["wine", "cmd", "/c", "echo %USERPROFILE%"], stdin=subprocess.DEVNULL,
-                             capture_output=True, text=True).stdout.strip()
-    profile_unix = subprocess.run(["winepath", "-u", profile], capture_output=True, text=True).stdout.strip()
+    profile_unix = run(["winepath", "-u", run(["wine", "cmd", "/c", "echo %USERPROFILE%"]).splitlines()[-1].strip()])
 
     wish_exe = "C:\\Program Files\\Tesmir\\bin\\wish86.exe"
     with tempfile.TemporaryDirectory(prefix="tesmir-winbench-") as tmp:
@@ -103,7 +113,7 @@ def main():
         linux = os.path.abspath(a.linux)
         resources = os.path.abspath(a.resources)
         wish = shutil.which("wish8.6") or shutil.which("wish")
-        script_win = subprocess.run(["winepath", "-w", script], capture_output=True, text=True).stdout.strip()
+        script_win = run(["winepath", "-w", script])
         cases = {
             "linux_start": ([linux], resources, dict(env, TESMIR_EXIT_WHEN_MAPPED="1")),
             "linux_picture": ([linux], resources, dict(env, TESMIR_EXIT_WHEN_MAPPED="guidance")),
@@ -130,7 +140,7 @@ def main():
 
     med = {name: statistics.median(v) for name, v in times.items()}
     result = {"runs": a.runs, "ms": times, "median_ms": med,
-              "wine": subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()}
+              "wine": run(["wine", "--version"]).splitlines()[0]}
     with open(a.out, "w", encoding="utf-8") as f:
         json.dump(result, f, indent=1, ensure_ascii=False)
     for name in names:
