@@ -51,11 +51,13 @@ log="$HOME/tesmir.log"
 prog_pid=""
 fail() {
   echo "FAIL: $*"
-  if [ -s "$log" ]; then echo "--- program output:"; cat "$log"; fi
+  if [ -s "$log" ]; then echo "--- program output:"; shown "$log"; fi
   [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
   timeout 30 wineserver -k >/dev/null 2>&1
   exit 1
 }
+# Console output of Windows programs comes in the Chinese code page (936).
+shown() { iconv -f GBK -t UTF-8 -c "$1" 2>/dev/null || cat "$1"; }
 # Wine leaves its helper processes (wineserver, winedevice) holding our output open: they get none.
 winewait() { timeout "${1:-60}" wineserver -w </dev/null >/dev/null 2>&1; }
 windows_of() {  # the visible X windows of Wine process class $1
@@ -77,7 +79,7 @@ echo "== Installing $(basename "$installer") silently"
 timeout 120 wine "$installer" /S </dev/null >"$HOME/setup.log" 2>&1
 status=$?
 winewait 120
-[ $status -eq 0 ] || fail "the installer exited with status $status: $(cat "$HOME/setup.log")"
+[ $status -eq 0 ] || fail "the installer exited with status $status: $(shown "$HOME/setup.log")"
 for f in bin/Tesmir.exe bin/tcl86.dll bin/tk86.dll lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl data_bank_dict.txt \
          品种_table_list.txt 除草剂_dict.txt tb.ico Tesmir帮助.docx 技术图片 uninstall.exe; do
   [ -e "$instdir/$f" ] || fail "the install lacks $instdir/$f"
@@ -155,7 +157,7 @@ echo "== Uninstalling silently"
 timeout 120 wine "$instdir/uninstall.exe" /S </dev/null >"$HOME/uninstall.log" 2>&1
 status=$?
 winewait 120  # the uninstaller runs on from a copy of itself in a temporary folder
-[ $status -eq 0 ] || fail "the uninstaller exited with status $status: $(cat "$HOME/uninstall.log")"
+[ $status -eq 0 ] || fail "the uninstaller exited with status $status: $(shown "$HOME/uninstall.log")"
 [ -e "$instdir" ] && fail "the uninstall left $instdir behind: $(cd "$instdir" && find . | head -20)"
 [ -e "$menu" ] && fail "the uninstall left the Start-menu folder $menu: $(ls "$menu")"
 wine reg query "$key" /reg:64 </dev/null >/dev/null 2>&1 && fail "the uninstall left the registry key $key"
