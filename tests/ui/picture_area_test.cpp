@@ -73,7 +73,7 @@ protected:
     }
     // A content window whose picture list holds these files (copied under their new names).
     ui::按钮技术内容显示界面& open_content(const std::vector<std::pair<std::string, std::string>>& files) {
-        auto dir = program / "技术图片" / "花生" / "选地整地";
+        auto dir = program / "技术图片" / platform::to_path("花生") / platform::to_path("选地整地");
         std::filesystem::create_directories(dir);
         for (const auto& [source, target] : files) std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
         Json store = {{"花生", {{"栽培技术", {{"选地整地", "要点"}}}, {"生育期", {{"收获期", "收获期管理"}}}}},

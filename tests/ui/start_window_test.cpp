@@ -2,6 +2,7 @@
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/start/start_window.hpp"
 #include "ui_fixture.hpp"
+#include "platform/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -292,7 +293,7 @@ TEST_F(StartWindow, AboutBoxAndHelp) {
     // Help without the document: the user is told which file is missing; nothing is started.
     dialogs.calls.clear();
     call({ui().mainmenubar, "invoke", 3});
-    const std::string help = (program / "Tesmir帮助.docx").string();
+    const std::string help = platform::to_utf8(program / "Tesmir帮助.docx");
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "warning");
     EXPECT_NE(dialogs.calls[0].message.find(help), std::string::npos);
