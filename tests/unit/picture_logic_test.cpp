@@ -258,6 +258,15 @@ TEST(PictureLabel, NameCutBeforeItsFirstDotWithCountAndPosition) {
         {"/prog/v1.2/技术图片/花生/x.y/pic.jpg", 12, 11, "pic(12-12)"},
         {"/prog/技术图片/花生/选地整地/trailing.", 1, 0, "trailing(1-1)"},
         {"relative.png", 1, 0, "relative(1-1)"},
+#ifdef _WIN32
+        // A folder written with Windows' separators, the file joined with "/" or "\\".
+        {"C:\\Users\\u\\技术图片\\花生\\选地整地/深耕.JPG", 7, 4, "深耕(7-5)"},
+        {"C:\\Program Files\\Tesmir\\技术图片\\花生.JPG", 0, 0, "花生(0-1)"},
+        {"D:\\v1.2\\x.y\\pic.jpg", 2, 1, "pic(2-2)"},
+#else
+        // Elsewhere a backslash is part of the file name.
+        {"/prog/技术图片/花生/选地整地/a\\b.jpg", 1, 0, "a\\b(1-1)"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
