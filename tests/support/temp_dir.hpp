@@ -24,4 +24,15 @@ private:
 void write_text(const std::filesystem::path& file, std::string_view bytes);
 std::string read_text(const std::filesystem::path& file);
 
+// A path text with Windows' separators written as "/", for finding a part of it ("/技术图片/花生/"):
+// the program joins a listed file to its folder with "/", the folder itself has the system's own.
+inline std::string with_forward_slashes(std::string text) {
+#ifdef _WIN32
+    for (char& c : text) {
+        if (c == '\\') c = '/';
+    }
+#endif
+    return text;
+}
+
 }  // namespace testing_support

@@ -71,7 +71,12 @@ protected:
         call({"event", "generate", e().技术内容, "<" + modifiers + "KeyRelease-" + keysym + ">"});
     }
     void undo() { key("z", "Control-"); }
+    // The toolkit's own redo key: Ctrl+Y on Windows, Ctrl+Shift+Z on X11.
+#ifdef _WIN32
+    void redo() { key("y", "Control-"); }
+#else
     void redo() { key("Z", "Control-"); }
+#endif
     const Json& peanut() { return state.skill_data_dict["花生"]; }
     std::string file() { return std::filesystem::exists(store_file()) ? read_text(store_file()) : std::string(); }
     std::string memory() { return store::to_json_text(state.skill_data_dict); }
@@ -88,6 +93,12 @@ TEST_F(Editor, OpensInPlaceOfTheStartWindowOnTheFirstType) {
     EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
     auto maxsize = tk->call_list({"wm", "maxsize", w});
     int mw = std::stoi(maxsize[0]), mh = std::stoi(maxsize[1]);
+#ifdef _WIN32
+    // Tk on Windows reports the screen as the maximum size of a window not yet shown (which is when
+    // the program asks), and the work area with the frame once it is shown.
+    mw = tk->call_int({"winfo", "screenwidth", w});
+    mh = tk->call_int({"winfo", "screenheight", w});
+#endif
     EXPECT_EQ(call({"wm", "geometry", w}),
               app::App::centred_geometry(static_cast<int>(mw * 0.6), static_cast<int>(mh * 0.6), mw, mh));
     EXPECT_EQ(call({e().mainmenubar, "entrycget", 0, "-label"}), "保存");

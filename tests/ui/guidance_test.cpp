@@ -11,6 +11,7 @@
 #include <thread>
 
 using store::Json;
+using testing_support::with_forward_slashes;
 using testing_support::read_text;
 using testing_support::UiTest;
 using testing_support::write_text;
@@ -64,7 +65,7 @@ protected:
     }
     void add_pictures(const std::filesystem::path& folder, const std::string& name,
                       const std::vector<std::pair<std::string, std::string>>& files) {
-        auto dir = folder / "技术图片" / "花生" / platform::to_path(name);
+        auto dir = folder / platform::to_path("技术图片") / platform::to_path("花生") / platform::to_path(name);
         std::filesystem::create_directories(dir);
         for (const auto& [source, target] : files) {
             std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
@@ -167,7 +168,7 @@ TEST_F(Guidance, AMissingHerbicideTableIsAnEmptyTableWithAWarning) {
     call({app->start_ui->button, "invoke"});
     ASSERT_FALSE(dialogs.calls.empty());
     EXPECT_EQ(dialogs.calls[0].kind, "warning");
-    EXPECT_NE(dialogs.calls[0].message.find((program / "除草剂_dict.txt").string()), std::string::npos);
+    EXPECT_NE(dialogs.calls[0].message.find(platform::to_utf8(program / "除草剂_dict.txt")), std::string::npos);
     EXPECT_TRUE(tk->call_list({g().除草剂, "cget", "-values"}).empty());
     EXPECT_EQ(var(g().除草剂V), "");
     EXPECT_TRUE(std::filesystem::exists(store_file()));  // saved as usual
@@ -186,7 +187,7 @@ TEST_F(Guidance, EveryRequestOpensItsContentWindow) {
         EXPECT_EQ(cget(c.crop_label, "-text"), std::string("花生——") + t);
         EXPECT_EQ(content_text(c), std::string(t) + "的要点\n");
         ASSERT_EQ(state.pic_path_list.size(), 1u);
-        EXPECT_NE(state.pic_path_list[0].find(std::string("/技术图片/花生/") + t + "/" + t + ".jpg"), std::string::npos);
+        EXPECT_NE(with_forward_slashes(state.pic_path_list[0]).find(std::string("/技术图片/花生/") + t + "/" + t + ".jpg"), std::string::npos);
     }
 
     // Generated texts are stored before they are shown; the store file waits for the next save.
@@ -316,7 +317,7 @@ TEST_F(Guidance, PicturesAreScaledIntoTheAreaAndBrowsed) {
 
 TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
     std::filesystem::create_directories(program / "技术图片");
-    std::filesystem::copy_file(kPictures / "wide.jpg", program / "技术图片" / "花生.JPG");
+    std::filesystem::copy_file(kPictures / "wide.jpg", program / "技术图片" / platform::to_path("花生.JPG"));
     open_guidance();
     press("品种选择");  // no picture folder
     auto& c = last_content();
@@ -331,7 +332,7 @@ TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
 
     add_pictures(program.path(), "种子处理",
                  {{"truncated.jpg", "坏.jpg"}, {"text.jpg", "文字.jpg"}, {"empty.jpg", "空.jpg"}, {"huge.png", "大.png"}});
-    std::filesystem::create_directories(program / "技术图片" / "花生" / "种子处理" / "文件夹.jpg");
+    std::filesystem::create_directories(program / "技术图片" / platform::to_path("花生") / platform::to_path("种子处理") / platform::to_path("文件夹.jpg"));
     press("种子处理");
     auto& d = last_content();
     ASSERT_EQ(state.pic_path_list.size(), 5u);
@@ -349,7 +350,7 @@ TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
             EXPECT_NE(area.find("“大.png”太大"), std::string::npos) << area;
             EXPECT_EQ(cget(d.pic_label, "-text"), "大(5-" + std::to_string(d.pic_index + 1) + ")");
             ASSERT_FALSE(opener.opened.empty());
-            EXPECT_EQ(opener.opened.back().string(), path);
+            EXPECT_EQ(platform::to_utf8(opener.opened.back()), path);
         } else {
             EXPECT_EQ(area, "");
             EXPECT_TRUE(opener.opened.empty());
@@ -369,14 +370,14 @@ TEST_F(Guidance, PictureListTakesBothFoldersDataFolderFirstEachPathOnce) {
     ASSERT_EQ(state.pic_path_list.size(), 3u);
     EXPECT_EQ(state.pic_path_list[0].rfind(data_folder().string(), 0), 0u);
     EXPECT_EQ(state.pic_path_list[1].rfind(data_folder().string(), 0), 0u);
-    EXPECT_EQ(state.pic_path_list[2], (program / "技术图片" / "花生" / "选地整地" / "同名.jpg").string());
+    EXPECT_EQ(state.pic_path_list[2], platform::to_utf8(program / "技术图片" / platform::to_path("花生") / platform::to_path("选地整地")) + "/同名.jpg");
 
     // Double-click hands the current picture to its application.
     auto& c = last_content();
     resize_pictures(c, 300, 200);
     double_click(c.pic_text);
     ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0].string(), state.pic_path_list[0]);
+    EXPECT_EQ(platform::to_utf8(opener.opened[0]), state.pic_path_list[0]);
 }
 
 TEST_F(Guidance, EachContentWindowKeepsItsOwnPicture) {

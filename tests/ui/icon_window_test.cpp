@@ -34,6 +34,10 @@ protected:
 // An icon the X server cannot take in one request used to end the program before any window
 // showed (the toolkit exits on the X error). Now the oversized entries are left out.
 TEST_F(ProgramIcon, AnOversizedIconNeverStopsTheStart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "an X11 request-size fault: the Windows edition hands the .ico file itself to the "
+                    "window and makes no photos of it";
+#endif
     std::vector<IconEntry> many;
     for (int i = 0; i < 70; ++i) many.push_back({0, 0, png_file(256, 256)});
     many.push_back({48, 48, png_file(48, 48)});

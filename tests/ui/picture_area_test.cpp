@@ -73,7 +73,7 @@ protected:
     }
     // A content window whose picture list holds these files (copied under their new names).
     ui::按钮技术内容显示界面& open_content(const std::vector<std::pair<std::string, std::string>>& files) {
-        auto dir = program / "技术图片" / "花生" / "选地整地";
+        auto dir = program / "技术图片" / platform::to_path("花生") / platform::to_path("选地整地");
         std::filesystem::create_directories(dir);
         for (const auto& [source, target] : files) std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
         Json store = {{"花生", {{"栽培技术", {{"选地整地", "要点"}}}, {"生育期", {{"收获期", "收获期管理"}}}}},
@@ -118,6 +118,10 @@ protected:
 
 TEST_F(PictureArea, ASlowDecodeLeavesTheWindowAnsweringAndANewerPictureWins) {
     auto& c = open_content({{"wide.jpg", "慢.jpg"}, {"tall.jpg", "快.jpg"}});
+    // Where the window is already shown with its size (Windows), its first picture is decoded
+    // before the gate is set: let that end first.
+    ASSERT_TRUE(pump_until([&] { return !c.loading(); }));
+    const std::string label_before = cget(c.pic_label, "-text");
     DecodeGate gate("慢.jpg");
     c.pic_index = index_of("慢.jpg");
     resize(c, 400, 300);
@@ -130,7 +134,8 @@ TEST_F(PictureArea, ASlowDecodeLeavesTheWindowAnsweringAndANewerPictureWins) {
     EXPECT_TRUE(c.loading());
     ASSERT_TRUE(pump_until([&] { return area_text(c) == ui::按钮技术内容显示界面::kLoadingText; }));
     EXPECT_FALSE(picture_shown(c));
-    EXPECT_EQ(cget(c.pic_label, "-text"), "图片名称");
+    EXPECT_EQ(cget(c.pic_label, "-text"), label_before);
+    EXPECT_EQ(label_before.find("慢"), std::string::npos) << label_before;
 
     // "下一张" shows the next picture while the first is still held.
     call({c.next_button, "invoke"});
@@ -151,8 +156,10 @@ TEST_F(PictureArea, ASlowDecodeLeavesTheWindowAnsweringAndANewerPictureWins) {
 }
 
 TEST_F(PictureArea, AWindowGoneWhileItsPictureIsDecodedIsLeftAlone) {
-    auto& c = open_content({{"wide.jpg", "慢.jpg"}});
+    // The gate is there before the window: where the window is shown with its size at once
+    // (Windows), that first decode is the one held.
     DecodeGate gate("慢.jpg");
+    auto& c = open_content({{"wide.jpg", "慢.jpg"}});
     resize(c, 400, 300);
     ASSERT_TRUE(gate.wait_held());
     const std::string window = c.master;

@@ -138,9 +138,9 @@ TEST_F(Robustness, NamesFromTheDataFilesAreText) {
 }
 
 TEST_F(Robustness, PictureFolderNamesNeverReachOutside) {
-    auto pictures = program / "技术图片" / "花生";
-    std::filesystem::create_directories(pictures / "选地整地");
-    std::filesystem::copy_file(kPictures / "wide.jpg", pictures / "选地整地" / "a.jpg");
+    auto pictures = program / "技术图片" / platform::to_path("花生");
+    std::filesystem::create_directories(pictures / platform::to_path("选地整地"));
+    std::filesystem::copy_file(kPictures / "wide.jpg", pictures / platform::to_path("选地整地") / "a.jpg");
     std::filesystem::copy_file(kPictures / "wide.jpg", program / "技术图片" / "b.jpg");
     Json rows = Json::array({Json::array({"c0", "c1", "c2", "c3"})});
     for (const char* name : {"../花生/选地整地", "..", ".", "", "选地整地/..", "/tmp", "*", "[选]地整地"}) {
@@ -183,8 +183,8 @@ TEST_F(Robustness, SowingDatesAreText) {
 
 TEST_F(Robustness, ADataFolderWithOddCharactersWorks) {
     const std::filesystem::path odd = home / ("[exec touch " + marker() + "] $env(HOME) {b} -x");
-    std::filesystem::create_directories(odd / "技术图片" / "花生" / "选地整地");
-    std::filesystem::copy_file(kPictures / "wide.jpg", odd / "技术图片" / "花生" / "选地整地" / "{p} [q].jpg");
+    std::filesystem::create_directories(odd / platform::to_path("技术图片") / platform::to_path("花生") / platform::to_path("选地整地"));
+    std::filesystem::copy_file(kPictures / "wide.jpg", odd / platform::to_path("技术图片") / platform::to_path("花生") / platform::to_path("选地整地") / "{p} [q].jpg");
     write_text(data_folder() / "back_path.txt", odd.string());
     write_text(program / "除草剂_dict.txt", "{}");
     start();

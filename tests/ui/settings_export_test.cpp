@@ -173,9 +173,9 @@ TEST_F(Settings, AFailedPointerWriteIsToldAndTheWindowStillCloses) {
 
 TEST_F(Settings, PicturesComeFromTheNewFolderAtOnce) {
     TempDir other;
-    auto pictures = other / "技术图片" / "花生" / "选地整地";
+    auto pictures = other / "技术图片" / platform::to_path("花生") / platform::to_path("选地整地");
     std::filesystem::create_directories(pictures);
-    write_text(pictures / "新.jpg", "x");
+    write_text(pictures / platform::to_path("新.jpg"), "x");
     write_text(program / "除草剂_dict.txt", "{}");
     open_settings();
     dialogs.answers = {true};
@@ -186,7 +186,7 @@ TEST_F(Settings, PicturesComeFromTheNewFolderAtOnce) {
     update();
     call({app->guidance_ui->buttons.at("选地整地"), "invoke"});
     ASSERT_EQ(state.pic_path_list.size(), 1u);
-    EXPECT_EQ(state.pic_path_list[0], (pictures / "新.jpg").string());
+    EXPECT_EQ(state.pic_path_list[0], platform::to_utf8(pictures) + "/新.jpg");
 }
 
 namespace {
@@ -253,15 +253,15 @@ TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
     export_to(target.path().string());
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[1].kind, "error");
-    EXPECT_NE(dialogs.calls[1].message.find((target / "备份数据(Tesmir)").string()), std::string::npos);
+    EXPECT_NE(dialogs.calls[1].message.find(platform::to_utf8(target / "备份数据(Tesmir)")), std::string::npos);
     EXPECT_EQ(read_text(target / "备份数据(Tesmir)"), "my notes");
     EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
 
     // A chosen folder that cannot be made: the folder and the reason are told.
-    export_to((target / "备份数据(Tesmir)" / "sub").string());
+    export_to(platform::to_utf8(target / "备份数据(Tesmir)" / "sub"));
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[1].kind, "error");
-    EXPECT_NE(dialogs.calls[1].message.find((target / "备份数据(Tesmir)" / "sub").string()), std::string::npos);
+    EXPECT_NE(dialogs.calls[1].message.find(platform::to_utf8(target / "备份数据(Tesmir)" / "sub")), std::string::npos);
     EXPECT_NE(dialogs.calls[1].message.find("路径中的某一级不是文件夹"), std::string::npos);
     EXPECT_EQ(read_text(target / "备份数据(Tesmir)"), "my notes");
 
@@ -285,13 +285,13 @@ TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
 // The folder chooser takes the name of a folder not made yet: the export makes it, parents and all.
 TEST_F(Export, MakesAChosenFolderThatDoesNotExistYet) {
     open_guidance();
-    const auto chosen = target / "新建" / "备份";
-    export_to(chosen.string());
+    const auto chosen = target / "新建" / platform::to_path("备份");
+    export_to(platform::to_utf8(chosen));
     ASSERT_EQ(dialogs.calls.size(), 2u);
     ASSERT_EQ(dialogs.calls[1].kind, "info") << dialogs.calls[1].message;
-    EXPECT_NE(dialogs.calls[1].message.find(chosen.string() + "/备份数据(Tesmir)"), std::string::npos);
+    EXPECT_NE(dialogs.calls[1].message.find(platform::to_utf8(chosen) + "/备份数据(Tesmir)"), std::string::npos);
     EXPECT_EQ(entries(chosen), std::vector<std::string>{"备份数据(Tesmir)"});
-    EXPECT_EQ(read_text(chosen / "备份数据(Tesmir)" / "skill_data_dict.txt"),
+    EXPECT_EQ(read_text(chosen / platform::to_path("备份数据(Tesmir)") / "skill_data_dict.txt"),
               store::to_json_text(state.skill_data_dict));
 }
 

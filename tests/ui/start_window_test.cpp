@@ -2,6 +2,7 @@
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/start/start_window.hpp"
 #include "ui_fixture.hpp"
+#include "platform/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,11 @@ TEST_F(StartWindow, LayoutFollowsTheLayoutTable) {
 
     // Centred on the maximum window size that the toolkit reports.
     auto maxsize = tk->call_list({"wm", "maxsize", w});
+#ifdef _WIN32
+    // Tk on Windows reports the screen as the maximum size of a window not yet shown (which is when
+    // the program asks), and the work area with the frame once it is shown.
+    maxsize = {call({"winfo", "screenwidth", w}), call({"winfo", "screenheight", w})};
+#endif
     EXPECT_EQ(state.screenwidth, std::stoi(maxsize[0]));
     EXPECT_EQ(state.screenheight, std::stoi(maxsize[1]));
     EXPECT_EQ(call({"wm", "geometry", w}),
@@ -292,7 +298,7 @@ TEST_F(StartWindow, AboutBoxAndHelp) {
     // Help without the document: the user is told which file is missing; nothing is started.
     dialogs.calls.clear();
     call({ui().mainmenubar, "invoke", 3});
-    const std::string help = (program / "Tesmir帮助.docx").string();
+    const std::string help = platform::to_utf8(program / "Tesmir帮助.docx");
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "warning");
     EXPECT_NE(dialogs.calls[0].message.find(help), std::string::npos);
@@ -337,6 +343,10 @@ TEST_F(StartWindow, ClosingTheStartWindowEndsTheProgramWritingNothing) {
 }
 
 TEST_F(StartWindow, TheProgramIconIsUsedWhenThereIsOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the X11 edition makes photos of the icon's entries; the Windows edition hands "
+                    "the .ico file itself to the window (wm iconbitmap), which Tk cannot be asked back";
+#endif
     std::filesystem::copy_file(std::filesystem::path(TESMIR_TEST_DATA) / "icon.ico", program / "tb.ico");
     start();
     std::vector<int> widths;

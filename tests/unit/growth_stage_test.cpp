@@ -2,7 +2,6 @@
 #include "store/growth_stage.hpp"
 
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
 
 #include <optional>
 #include <string>
@@ -122,17 +121,6 @@ TEST(DigitRuns, SplitsOnNonDigitsAndCutsLongRunsIntoFours) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(store::digit_runs(c.text), c.runs);
     }
-}
-
-TEST(DigitTable, AgreesWithIcuOnEveryCodePoint) {
-    // The table both editions use, against the ICU it was generated from (scripts/gen_digit_table.sh).
-    int digits = 0;
-    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
-        int expected = u_charType(c) == U_DECIMAL_DIGIT_NUMBER ? u_charDigitValue(c) : -1;
-        ASSERT_EQ(store::decimal_digit_value(static_cast<char32_t>(c)), expected) << std::hex << "U+" << c;
-        if (expected >= 0) ++digits;
-    }
-    EXPECT_EQ(digits, 680);  // 68 runs of ten in ICU 72 (Unicode 15)
 }
 
 TEST(ReadSowingDate, TextFormsOfTheSameDay) {

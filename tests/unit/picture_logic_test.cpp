@@ -1,5 +1,6 @@
 #include "ui/content/picture_logic.hpp"
 
+#include "platform/files.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,16 @@ struct PictureRoot {
 
     PictureRoot() { fs::create_directories(root); }
 
-    // The path text the listing gives for an entry of one picture folder.
+    // The path text the listing gives for an entry of one picture folder: the folder in UTF-8 as
+    // the system writes it (with "\\" on Windows), then "/" and the name.
     std::string entry(const std::string& folder, const std::string& name) const {
-        return root.string() + "/" + folder + "/" + name;
+        return entry_of(root / platform::to_path(folder), name);
     }
-    void file(const std::string& relative) const { write_text(root / fs::path(relative), "x"); }
-    void folder(const std::string& relative) const { fs::create_directories(root / fs::path(relative)); }
+    static std::string entry_of(const fs::path& folder, const std::string& name) {
+        return platform::to_utf8(folder) + "/" + name;
+    }
+    void file(const std::string& relative) const { write_text(root / platform::to_path(relative), "x"); }
+    void folder(const std::string& relative) const { fs::create_directories(root / platform::to_path(relative)); }
 };
 
 }  // namespace
@@ -77,7 +82,9 @@ TEST(PictureFolder, ListsNamesWithADotThatDoNotBeginWithOne) {
     p.file("选地整地/.hidden.jpg");
     p.file("选地整地/.profile");
     p.file("选地整地/README");
-    p.file("选地整地/trailing.");
+#ifndef _WIN32
+    p.file("选地整地/trailing.");  // Windows drops a name's trailing dot
+#endif
     p.folder("选地整地/plain");
     p.file("选地整地/plain/deep.jpg");
     p.folder("选地整地/.cache.d");
@@ -85,10 +92,13 @@ TEST(PictureFolder, ListsNamesWithADotThatDoNotBeginWithOne) {
     p.folder("选地整地/x.y");
     p.file("选地整地/x.y/inner.jpg");
 
-    EXPECT_EQ(sorted(ui::list_picture_folder(p.root, "选地整地")),
-              sorted({p.entry("选地整地", "图1.jpg"), p.entry("选地整地", "b.PNG"), p.entry("选地整地", "a.b.c"),
-                      p.entry("选地整地", "notes.docx"), p.entry("选地整地", "trailing."),
-                      p.entry("选地整地", "x.y")}));
+    std::vector<std::string> expected = {p.entry("选地整地", "图1.jpg"), p.entry("选地整地", "b.PNG"),
+                                         p.entry("选地整地", "a.b.c"), p.entry("选地整地", "notes.docx"),
+                                         p.entry("选地整地", "x.y")};
+#ifndef _WIN32
+    expected.push_back(p.entry("选地整地", "trailing."));
+#endif
+    EXPECT_EQ(sorted(ui::list_picture_folder(p.root, "选地整地")), sorted(expected));
 }
 
 TEST(PictureFolder, MissingOrEmptyFolderGivesNothing) {
@@ -108,11 +118,14 @@ TEST(PictureFolder, WildcardCharactersInTheNameAreTakenLiterally) {
         const char* name;
         const char* lookalike;
     } cases[] = {
+#ifndef _WIN32
+        // Windows allows no "*" or "?" in a file name.
         {"病*害", "病虫害"},
         {"a?b", "axb"},
-        {"[ab]", "a"},
         {"*", "选地整地"},
         {"?", "x"},
+#endif
+        {"[ab]", "a"},
         {"[", "["},  // a lone bracket has no look-alike; it only has to list its own folder
     };
     for (const auto& c : cases) {
@@ -146,8 +159,8 @@ TEST(PictureFolder, RealPicturesAreListedByTheirFullPath) {
     const auto listed = sorted(ui::list_picture_folder(data_pictures.parent_path(), "pictures"));
     std::vector<std::string> expected;
     for (const auto& e : fs::directory_iterator(data_pictures)) {
-        const auto name = e.path().filename().string();
-        if (name[0] != '.' && name.find('.') != std::string::npos) expected.push_back(data_pictures.string() + "/" + name);
+        const auto name = platform::to_utf8(e.path().filename());
+        if (name[0] != '.' && name.find('.') != std::string::npos) expected.push_back(PictureRoot::entry_of(data_pictures, name));
     }
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(listed, sorted(expected));
@@ -195,9 +208,11 @@ TEST(PictureList, WorksOnListingsOfRealFolders) {
     std::vector<std::string> list = {"stale"};
     ui::refill_picture_list(list, data_entries, program_entries);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0], (data / "技术图片/花生/播种施肥").string() + "/种.jpg");
-    EXPECT_EQ(sorted({list[1], list[2]}), sorted({(program / "技术图片/花生/播种施肥").string() + "/种.jpg",
-                                                  (program / "技术图片/花生/播种施肥").string() + "/肥.jpg"}));
+    const fs::path data_folder = data / "技术图片/花生" / platform::to_path("播种施肥");
+    const fs::path program_folder = program / "技术图片/花生" / platform::to_path("播种施肥");
+    EXPECT_EQ(list[0], PictureRoot::entry_of(data_folder, "种.jpg"));
+    EXPECT_EQ(sorted({list[1], list[2]}), sorted({PictureRoot::entry_of(program_folder, "种.jpg"),
+                                                  PictureRoot::entry_of(program_folder, "肥.jpg")}));
 }
 
 // ---------------------------------------------------------------- shown size
@@ -243,6 +258,15 @@ TEST(PictureLabel, NameCutBeforeItsFirstDotWithCountAndPosition) {
         {"/prog/v1.2/技术图片/花生/x.y/pic.jpg", 12, 11, "pic(12-12)"},
         {"/prog/技术图片/花生/选地整地/trailing.", 1, 0, "trailing(1-1)"},
         {"relative.png", 1, 0, "relative(1-1)"},
+#ifdef _WIN32
+        // A folder written with Windows' separators, the file joined with "/" or "\\".
+        {"C:\\Users\\u\\技术图片\\花生\\选地整地/深耕.JPG", 7, 4, "深耕(7-5)"},
+        {"C:\\Program Files\\Tesmir\\技术图片\\花生.JPG", 0, 0, "花生(0-1)"},
+        {"D:\\v1.2\\x.y\\pic.jpg", 2, 1, "pic(2-2)"},
+#else
+        // Elsewhere a backslash is part of the file name.
+        {"/prog/技术图片/花生/选地整地/a\\b.jpg", 1, 0, "a\\b(1-1)"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

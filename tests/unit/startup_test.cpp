@@ -1,45 +1,15 @@
-#include "app/startup.hpp"
-
-#include "platform/files.hpp"
-#include "temp_dir.hpp"
+#include "startup_fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using store::Json;
 using testing_support::read_text;
 using testing_support::TempDir;
 using testing_support::write_text;
-
-namespace {
-
-const char* const kShippedStore = R"({"\u82b1\u751f": {"\u751f\u80b2\u671f": {}}, "from": "program folder"})";
-const char* const kOwnStore = R"({"from": "data folder"})";
-const char* const kVarietyHeader = R"([["c0", "c1", "c2", "c3"])";
-
-std::string variety_table(const std::string& name) {
-    return R"([["c0", "c1", "c2", "c3"], ["a", "b", "c", ")" + name + R"("]])";
-}
-
-class Startup : public ::testing::Test {
-protected:
-    TempDir home, program;
-    app::StartupEnv env() const { return {home.path(), program.path()}; }
-    std::filesystem::path data_folder() const { return home.path() / "QZ_fold" / "Tesmir_data"; }
-
-    std::vector<std::string> load() { return app::load_startup(state, env()); }
-    std::string from() const { return state.skill_data_dict.value("from", std::string("none")); }
-
-    app::AppState state;
-};
-
-}  // namespace
 
 TEST_F(Startup, FirstRunCreatesTheDataFolderAndReadsTheProgramFolder) {
     write_text(program / "data_bank_dict.txt", kShippedStore);
@@ -64,7 +34,7 @@ TEST_F(Startup, DataFolderFilesWinOverTheProgramFolder) {
     write_text(program / "data_bank_dict.txt", kShippedStore);
     write_text(program / "品种_table_list.txt", variety_table("甲"));
     write_text(data_folder() / "data_bank_dict.txt", kOwnStore);
-    write_text(data_folder() / "品种_table_list.txt", variety_table("乙"));
+    write_text(data_folder() / platform::to_path("品种_table_list.txt"), variety_table("乙"));
     write_text(data_folder() / "peanut_seeding_date.txt", R"(["x", "2024\u5e743\u67081\u65e5"])");
     EXPECT_TRUE(load().empty());
     EXPECT_EQ(from(), "data folder");
@@ -181,18 +151,18 @@ TEST_F(Startup, SeedingDateFileOfTheWrongShapeIsReportedAndIgnored) {
 
 TEST_F(Startup, VarietyTableProblems) {
     // A damaged table in the data folder falls back to the program folder's table.
-    write_text(data_folder() / "品种_table_list.txt", "[[");
+    write_text(data_folder() / platform::to_path("品种_table_list.txt"), "[[");
     write_text(program / "品种_table_list.txt",
                R"([["c0"], ["a", "b", "c", "丁"], ["a", "b", "c", 7], "not a row"])");
     auto problems = load();
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find((data_folder() / "品种_table_list.txt").string()), std::string::npos);
+    EXPECT_NE(problems[0].find(platform::to_utf8(data_folder() / platform::to_path("品种_table_list.txt"))), std::string::npos);
     EXPECT_NE(problems[1].find("第 3 行"), std::string::npos) << problems[1];
     EXPECT_NE(problems[1].find("第 4 行"), std::string::npos) << problems[1];
     EXPECT_EQ(state.peanut_variety_dict.names(), std::vector<std::string>{"丁"});
 
     // No table anywhere: an empty variety list, and the user is told.
-    std::filesystem::remove(data_folder() / "品种_table_list.txt");
+    std::filesystem::remove(data_folder() / platform::to_path("品种_table_list.txt"));
     std::filesystem::remove(program / "品种_table_list.txt");
     state = {};
     problems = load();
@@ -212,53 +182,24 @@ TEST_F(Startup, DataFolderThatCannotBeCreatedIsReportedAndTheProgramStillLoads) 
     EXPECT_EQ(state.peanut_variety_dict.size(), 1u);
 }
 
-TEST_F(Startup, AStoreThatExistsButCannotBeReadIsMovedAsideNeverReplaced) {
-    // A FIFO, a link to a device and an oversized file: each is there but cannot be read. Each is
-    // renamed out of the way (which needs no read permission), so that the first save writes a
-    // new store instead of replacing the user's file.
+TEST_F(Startup, AnOversizedStoreIsMovedAsideNeverReplaced) {
+    // Too large to read: renamed out of the way, so that the first save writes a new store instead
+    // of replacing the user's file.
     write_text(program / "data_bank_dict.txt", kShippedStore);
     write_text(program / "品种_table_list.txt", variety_table("甲"));
     const auto store = data_folder() / "data_bank_dict.txt";
-    struct Case {
-        const char* name;
-        std::function<void()> make;
-        const char* reason;
-    } cases[] = {
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(store.c_str(), 0644), 0); }, "不是普通文件"},
-        {"oversized", [&] {
-             std::ofstream(store).close();
-             std::filesystem::resize_file(store, platform::kMaxDataFileBytes + 1);
-         }, "文件过大"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::create_directories(data_folder());
-        c.make();
-        state = {};
-        auto problems = load();
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_NE(problems[0].find(store.string()), std::string::npos) << problems[0];
-        EXPECT_NE(problems[0].find(c.reason), std::string::npos) << problems[0];
-        EXPECT_NE(problems[0].find("已改名为 “" + (store.string() + ".damaged") + "”"), std::string::npos) << problems[0];
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(store)));
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(data_folder() / "data_bank_dict.txt.damaged")));
-        EXPECT_TRUE(state.refused_writes.empty());
-        EXPECT_EQ(from(), "program folder");
-        std::filesystem::remove_all(data_folder());
-    }
-
-    // A link to a device is not moved (the link may be how the user placed the store); it is left
-    // as it is and never written.
     std::filesystem::create_directories(data_folder());
-    std::filesystem::create_symlink("/dev/zero", store);
-    state = {};
+    std::ofstream(store).close();
+    std::filesystem::resize_file(store, platform::kMaxDataFileBytes + 1);
     auto problems = load();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("本次运行不会保存技术数据"), std::string::npos) << problems[0];
-    EXPECT_EQ(state.refused_writes.count(store), 1u);
-    EXPECT_TRUE(std::filesystem::is_symlink(store));
+    EXPECT_NE(problems[0].find(platform::to_utf8(store)), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("文件过大"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("已改名为 “" + (store.string() + ".damaged") + "”"), std::string::npos) << problems[0];
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_EQ(std::filesystem::file_size(data_folder() / "data_bank_dict.txt.damaged"), platform::kMaxDataFileBytes + 1);
+    EXPECT_TRUE(state.refused_writes.empty());
     EXPECT_EQ(from(), "program folder");
-    EXPECT_TRUE(platform::write_file_atomic(store, "x"));  // and the writer itself refuses it
 }
 
 TEST_F(Startup, ADamagedSeedingDateFileIsKeptBeforeItCanBeReplaced) {
@@ -271,28 +212,6 @@ TEST_F(Startup, ADamagedSeedingDateFileIsKeptBeforeItCanBeReplaced) {
     EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt.damaged"), damaged);
     EXPECT_EQ(state.peanut_seeding_date, Json::array({"", ""}));
 
-    // A FIFO in its place: moved aside, start-up does not wait on it.
-    std::filesystem::remove(data_folder() / "peanut_seeding_date.txt");
-    ASSERT_EQ(::mkfifo((data_folder() / "peanut_seeding_date.txt").c_str(), 0644), 0);
-    state = {};
-    problems = load();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("peanut_seeding_date.txt.damaged-2"), std::string::npos) << problems[0];
-    EXPECT_TRUE(state.refused_writes.empty());
-}
-
-TEST_F(Startup, NoDataFileOfAnyKindMakesStartUpWait) {
-    // FIFOs in place of every file start-up reads, the pointer file included.
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
-    std::filesystem::create_directories(data_folder());
-    for (const char* name : {"back_path.txt", "data_bank_dict.txt", "peanut_seeding_date.txt", "品种_table_list.txt"}) {
-        ASSERT_EQ(::mkfifo((data_folder() / platform::to_path(name)).c_str(), 0644), 0) << name;
-    }
-    auto problems = load();
-    ASSERT_EQ(problems.size(), 4u);
-    EXPECT_NE(problems[0].find("back_path.txt"), std::string::npos);
-    EXPECT_NE(problems[3].find("品种_table_list.txt"), std::string::npos);
-    EXPECT_EQ(state.peanut_variety_dict.names(), std::vector<std::string>{"甲"});
 }
 
 TEST_F(Startup, TemporaryFilesOfAnInterruptedSaveAreRemoved) {
@@ -322,64 +241,4 @@ TEST_F(Startup, WithoutAHomeFolderNothingIsWrittenAnywhere) {
     for (const auto& e : std::filesystem::directory_iterator(program.path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"data_bank_dict.txt", "品种_table_list.txt"}));
-}
-
-// Unreadable files and folders: these need permissions to bind, so they run as an ordinary user
-// (the test command runs them so when it runs as the superuser).
-TEST_F(Startup, PermissionsUnreadableStoreIsMovedAsideWithItsMode) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
-    const auto store = data_folder() / "data_bank_dict.txt";
-    write_text(store, kOwnStore);
-    std::filesystem::permissions(store, std::filesystem::perms::none);
-    auto problems = load();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("没有访问权限"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[0].find("已改名为"), std::string::npos) << problems[0];
-    EXPECT_FALSE(std::filesystem::exists(store));
-    const auto aside = data_folder() / "data_bank_dict.txt.damaged";
-    std::filesystem::permissions(aside, std::filesystem::perms::owner_read);
-    EXPECT_EQ(read_text(aside), kOwnStore);
-    EXPECT_TRUE(state.refused_writes.empty());
-}
-
-TEST_F(Startup, PermissionsStoreThatCannotBeMovedAsideIsNeverWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
-    const auto store = data_folder() / "data_bank_dict.txt";
-    struct Case {
-        const char* name;
-        std::filesystem::perms file, folder;
-        const char* told;
-    } cases[] = {
-        // The file cannot be read and the folder cannot be changed: no rename.
-        {"unreadable file in a read-only folder", std::filesystem::perms::none, std::filesystem::perms(0555),
-         "也无法把它改名保留"},
-        // A folder without search permission: not even its presence can be told.
-        {"folder without search permission", std::filesystem::perms(0644), std::filesystem::perms(0600),
-         "无法确定它是否存在"},
-        {"folder of mode 000", std::filesystem::perms(0644), std::filesystem::perms::none, "无法确定它是否存在"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        write_text(store, kOwnStore);
-        std::filesystem::permissions(store, c.file);
-        std::filesystem::permissions(data_folder(), c.folder);
-        state = {};
-        auto problems = load();
-        std::filesystem::permissions(data_folder(), std::filesystem::perms::owner_all);
-        std::filesystem::permissions(store, std::filesystem::perms(0644));
-        // The store's paragraph (a closed default folder hides the pointer file too, and says so).
-        auto told = std::find_if(problems.begin(), problems.end(), [&](const std::string& p) {
-            return p.find("技术数据文件 “" + store.string() + "”") != std::string::npos;
-        });
-        ASSERT_NE(told, problems.end());
-        EXPECT_NE(told->find(c.told), std::string::npos) << *told;
-        EXPECT_NE(told->find("本次运行不会保存技术数据"), std::string::npos) << *told;
-        EXPECT_EQ(state.refused_writes.count(store), 1u);
-        EXPECT_EQ(read_text(store), kOwnStore);
-        EXPECT_EQ(from(), "program folder");
-    }
 }

@@ -54,7 +54,12 @@ ShownSize scaled_size(int picture_width, int picture_height, int area_width, int
 
 std::string picture_label(const std::string& path, std::size_t count, int index) {
     std::string name = path;
+#ifdef _WIN32
+    // The folder part has Windows' own separators; the program joins the file name with "/".
+    auto slash = name.find_last_of("/\\");
+#else
     auto slash = name.find_last_of('/');
+#endif
     if (slash != std::string::npos) name = name.substr(slash + 1);
     auto dot = name.find('.');
     if (dot != std::string::npos) name = name.substr(0, dot);

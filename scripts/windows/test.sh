@@ -1,0 +1,63 @@
+#!/bin/bash
+# The Windows edition's part of `make test`: cross-builds the program and its tests with mingw-w64
+# (Tcl/Tk and the build folder are kept between runs), runs the unit and window tests under Wine on
+# the test display with openbox as its window manager, then, when there is an installer test, the
+# installer of `make windows` through it.
+#   test.sh            (with DISPLAY unset, scripts/with-display.sh gives it an Xvfb of its own)
+set -uo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$repo"
+if [ -z "${DISPLAY:-}" ]; then
+  exec bash scripts/with-display.sh bash "$0" "$@"
+fi
+
+win=build/windows
+tcltk=$repo/$win/tcltk
+build=$win/test
+# The scratch Wine setting the test programs run in (tests/CMakeLists.txt names the same folder).
+scratch=$repo/$build/wine
+jobs=$(nproc)
+version=$(awk '/^project/ {print $3}' CMakeLists.txt)
+seconds() { date +%s; }
+
+start=$(seconds)
+bash scripts/windows/build-tcltk.sh "$tcltk" "$win/tcltk-work" || { echo "test.sh: Tcl/Tk for Windows did not build" >&2; exit 1; }
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTESMIR_TCLTK="$tcltk" \
+  -DCMAKE_BUILD_TYPE=Debug -DTESMIR_TESTS=ON >/dev/null || exit 1
+cmake --build "$build" -j"$jobs" || exit 1
+built=$(seconds)
+echo "test.sh: Windows build $((built - start)) s"
+
+wine_env() { bash scripts/windows/wine-env.sh "$scratch" "$@"; }
+openbox_pid=
+cleanup() {
+  wine_env wineserver -k >/dev/null 2>&1
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null
+}
+trap cleanup EXIT
+
+# The scratch prefix is made on the first run (and kept in the build folder).
+wine_env true || exit 1
+# Without a window manager every Wine window program ends two seconds late. A display that has one
+# already keeps it (openbox then ends at once).
+wine_env openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+# The Wine server and its helper processes are started here, outside ctest: a helper started by a
+# test would hold ctest's output pipe open, and ctest would wait for it.
+wine_env wineserver -p || exit 1
+echo exit >"$build/wine-warm-up.tcl"
+bash scripts/windows/wine-run.sh "$scratch" "$tcltk" "$tcltk/bin/wish86.exe" \
+  "Z:$(realpath "$build/wine-warm-up.tcl" | tr / '\\')" </dev/null >/dev/null 2>&1
+warm=$(seconds)
+
+status=0
+(cd "$build" && ctest --output-on-failure) || status=1
+tested=$(seconds)
+echo "test.sh: Wine start $((warm - built)) s, ctest $((tested - warm)) s"
+
+if [ -f scripts/windows/install_test.sh ]; then
+  make windows JOBS="$jobs" || exit 1
+  bash scripts/windows/install_test.sh "$win/Tesmir-$version-setup.exe" || status=1
+  echo "test.sh: installer $(( $(seconds) - tested )) s"
+fi
+exit $status

@@ -1,0 +1,43 @@
+// The start-up tests' fixture: a home folder and a program folder of their own, and the texts they
+// put there. Shared by the tests every system runs and those of one system's own files.
+#pragma once
+
+#include "app/startup.hpp"
+#include "platform/files.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+inline const char* const kShippedStore = R"({"\u82b1\u751f": {"\u751f\u80b2\u671f": {}}, "from": "program folder"})";
+inline const char* const kOwnStore = R"({"from": "data folder"})";
+inline const char* const kVarietyHeader = R"([["c0", "c1", "c2", "c3"])";
+
+inline std::string variety_table(const std::string& name) {
+    return R"([["c0", "c1", "c2", "c3"], ["a", "b", "c", ")" + name + R"("]])";
+}
+
+class Startup : public ::testing::Test {
+protected:
+    TempDir home, program;
+    app::StartupEnv env() const { return {home.path(), program.path()}; }
+    std::filesystem::path data_folder() const { return home.path() / "QZ_fold" / "Tesmir_data"; }
+
+    std::vector<std::string> load() { return app::load_startup(state, env()); }
+    std::string from() const { return state.skill_data_dict.value("from", std::string("none")); }
+
+    app::AppState state;
+};
+
+}  // namespace testing_support
+
+using testing_support::kOwnStore;
+using testing_support::kShippedStore;
+using testing_support::kVarietyHeader;
+using testing_support::Startup;
+using testing_support::variety_table;
