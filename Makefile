@@ -39,10 +39,13 @@ build-test: deps
 run: build
 	cd resources && ../build/release/tesmir
 
-# Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer; window tests get their own Xvfb
+# Every Linux test runs under AddressSanitizer and UndefinedBehaviorSanitizer; window tests get their own Xvfb
 # when no display is set.
-test: build-test
+# The Windows edition follows: its tests under Wine, then its installer installed, started and
+# uninstalled in a scratch Wine setting.
+test: build-test windows
 	cd build/test && ../../scripts/with-display.sh ctest --output-on-failure
+	scripts/with-display.sh bash scripts/windows/test.sh
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTESMIR_TESTS=OFF -DTESMIR_BENCH=ON
