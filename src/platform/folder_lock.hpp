@@ -40,6 +40,8 @@ private:
     State state_ = State::None;
     std::string error_;
     std::string owner_;
+    // Closes a held handle (the one thing that differs by system).
+    static void release(std::intptr_t handle);
     std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/files.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,13 @@ std::string read_text(const std::filesystem::path& file) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(platform::to_utf8(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace testing_support

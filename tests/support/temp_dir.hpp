@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -23,6 +24,8 @@ private:
 
 void write_text(const std::filesystem::path& file, std::string_view bytes);
 std::string read_text(const std::filesystem::path& file);
+// The names in a folder, as UTF-8, sorted.
+std::vector<std::string> folder_entries(const std::filesystem::path& folder);
 
 // A path text with Windows' separators written as "/", for finding a part of it ("/技术图片/花生/"):
 // the program joins a listed file to its folder with "/", the folder itself has the system's own.

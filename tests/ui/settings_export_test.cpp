@@ -14,18 +14,12 @@
 
 using store::Json;
 using testing_support::read_text;
+using testing_support::folder_entries;
 using testing_support::TempDir;
 using testing_support::UiTest;
 using testing_support::write_text;
 
 namespace {
-
-std::vector<std::string> entries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class Settings : public UiTest {
 protected:
@@ -218,8 +212,8 @@ TEST_F(Export, WritesTheWholeStoreInMemoryIntoTheBackupFolder) {
     export_to(target.path().string());
 
     const auto backup = target / "备份数据(Tesmir)";
-    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
-    EXPECT_EQ(entries(backup), std::vector<std::string>{"skill_data_dict.txt"});
+    EXPECT_EQ(folder_entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(folder_entries(backup), std::vector<std::string>{"skill_data_dict.txt"});
     EXPECT_EQ(read_text(backup / "skill_data_dict.txt"), store::to_json_text(state.skill_data_dict));
     EXPECT_NE(read_text(backup / "skill_data_dict.txt"), read_text(store_file()));
     ASSERT_EQ(dialogs.calls.size(), 2u);
@@ -234,8 +228,8 @@ TEST_F(Export, WritesTheWholeStoreInMemoryIntoTheBackupFolder) {
     write_text(backup / "stray.txt", "x");
     state.skill_data_dict["新"] = "值";
     export_to(target.path().string());
-    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
-    EXPECT_EQ(entries(backup), std::vector<std::string>{"skill_data_dict.txt"});
+    EXPECT_EQ(folder_entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(folder_entries(backup), std::vector<std::string>{"skill_data_dict.txt"});
     EXPECT_EQ(read_text(backup / "skill_data_dict.txt"), store::to_json_text(state.skill_data_dict));
 }
 
@@ -255,7 +249,7 @@ TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
     EXPECT_EQ(dialogs.calls[1].kind, "error");
     EXPECT_NE(dialogs.calls[1].message.find(platform::to_utf8(target / "备份数据(Tesmir)")), std::string::npos);
     EXPECT_EQ(read_text(target / "备份数据(Tesmir)"), "my notes");
-    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(folder_entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
 
     // A chosen folder that cannot be made: the folder and the reason are told.
     export_to(platform::to_utf8(target / "备份数据(Tesmir)" / "sub"));
@@ -279,7 +273,7 @@ TEST_F(Export, FailuresAreToldAndTheOldBackupStays) {
     EXPECT_EQ(dialogs.calls[1].kind, "error");
     EXPECT_NE(dialogs.calls[1].message.find("磁盘空间不足"), std::string::npos);
     EXPECT_EQ(read_text(target / "备份数据(Tesmir)" / "skill_data_dict.txt"), first);
-    EXPECT_EQ(entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(folder_entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
 }
 
 // The folder chooser takes the name of a folder not made yet: the export makes it, parents and all.
@@ -290,7 +284,7 @@ TEST_F(Export, MakesAChosenFolderThatDoesNotExistYet) {
     ASSERT_EQ(dialogs.calls.size(), 2u);
     ASSERT_EQ(dialogs.calls[1].kind, "info") << dialogs.calls[1].message;
     EXPECT_NE(dialogs.calls[1].message.find(platform::to_utf8(chosen) + "/备份数据(Tesmir)"), std::string::npos);
-    EXPECT_EQ(entries(chosen), std::vector<std::string>{"备份数据(Tesmir)"});
+    EXPECT_EQ(folder_entries(chosen), std::vector<std::string>{"备份数据(Tesmir)"});
     EXPECT_EQ(read_text(chosen / platform::to_path("备份数据(Tesmir)") / "skill_data_dict.txt"),
               store::to_json_text(state.skill_data_dict));
 }

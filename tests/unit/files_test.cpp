@@ -11,17 +11,11 @@
 #include <fstream>
 
 using testing_support::read_text;
+using testing_support::folder_entries;
 using testing_support::TempDir;
 using testing_support::write_text;
 
 namespace {
-
-std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 int g_fail_after = 0;
 int fail_part_way(platform::WriteStep step, std::size_t written) {

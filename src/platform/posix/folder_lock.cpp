@@ -50,26 +50,7 @@ FolderLock FolderLock::acquire(const std::filesystem::path& folder) {
     return lock;
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept
-    : state_(std::exchange(other.state_, State::None)),
-      error_(std::move(other.error_)),
-      owner_(std::move(other.owner_)),
-      handle_(std::exchange(other.handle_, -1)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-        if (handle_ >= 0) ::close(static_cast<int>(handle_));
-        state_ = std::exchange(other.state_, State::None);
-        error_ = std::move(other.error_);
-        owner_ = std::move(other.owner_);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
-FolderLock::~FolderLock() {
-    if (handle_ >= 0) ::close(static_cast<int>(handle_));
-}
+void FolderLock::release(std::intptr_t handle) { ::close(static_cast<int>(handle)); }
 
 void FolderLock::set_owner(std::string_view text) {
     if (handle_ < 0) return;

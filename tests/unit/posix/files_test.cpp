@@ -14,19 +14,10 @@
 #include <cstdlib>
 
 using testing_support::read_text;
+using testing_support::folder_entries;
 using testing_support::TempDir;
 using testing_support::write_text;
 
-namespace {
-
-std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
 
 TEST(AtomicWrite, KeepsThePermissionsOfTheOldFile) {
     TempDir dir;
