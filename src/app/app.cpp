@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "app/data_files.hpp"
+#include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/window_icon.hpp"
 #include "store/growth_stage.hpp"
@@ -98,7 +99,7 @@ bool App::write_or_tell(const fs::path& file, std::string_view bytes, const std:
 std::string App::new_toplevel(const std::string& stem, const std::string& title, tk::Command* close,
                               std::function<void()> on_close) {
     std::string window = tk::child_path(start_window, stem + std::to_string(++window_count_));
-    tk.call({"toplevel", window});
+    tk.call({"toplevel", window, "-class", kApplicationName});
     tk.call({"wm", "title", window, title});
     if (close) {
         *close = tk.command([on_close = std::move(on_close)](const tk::Args&) { on_close(); });
@@ -162,7 +163,7 @@ void App::apply_icon(const std::string& window) {
 
 void App::启动窗口() {
     start_window = ".start" + std::to_string(++start_count_);
-    tk.call({"toplevel", start_window, "-background", "white"});
+    tk.call({"toplevel", start_window, "-class", kApplicationName, "-background", "white"});
     tk.call({"wm", "title", start_window, "Corvane"});
     std::vector<std::string> maxsize = tk.call_list({"wm", "maxsize", start_window});
     state.screenwidth = maxsize.size() == 2 ? std::stoi(maxsize[0]) : 0;
@@ -233,7 +234,7 @@ std::string App::技术内容显示窗口() {
     skill_show_window = new_toplevel("content", "智能管理助手", nullptr, nullptr);
     std::string window = skill_show_window;
     tk.call({"wm", "resizable", window, 1, 1});
-    tk.call({"wm", "attributes", window, "-topmost", 1});
+    platform::keep_on_top(tk, window);
     tk.call({"wm", "geometry", window, centred_geometry(1000, 450, state.screenwidth, state.screenheight)});
     return window;
 }

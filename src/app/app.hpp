@@ -88,6 +88,9 @@ public:
     // a second copy started on the same data folder asks for this by the command's name.
     void bring_to_front();
     static constexpr const char* kRaiseCommand = "tesmir_raise";
+    // The program's name on the display and the window class of every one of its windows, which
+    // the desktop entry names too, so that docks group the windows under the program's icon.
+    static constexpr const char* kApplicationName = "Tesmir";
 
     // The window that message boxes belong to.
     std::string dialog_parent() const;

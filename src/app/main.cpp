@@ -57,6 +57,8 @@ int main(int /*argc*/, char** argv) {
     app::AppState state;
     std::vector<std::string> problems = app::locate_data_folder(state, app::process_env());
     tk::Interp::init_library(argv[0]);
+    if (*platform::file_name_encoding()) tk::Interp::set_system_encoding(platform::file_name_encoding());
+    tk::Interp::set_application_name(app::App::kApplicationName);
 
     // The data folder is held for the whole run, so that two copies never overwrite each other.
     platform::FolderLock lock;
@@ -74,7 +76,9 @@ int main(int /*argc*/, char** argv) {
 
     try {
         tk::Interp tk;
-        lock.set_owner(tk.call({"tk", "appname", "tesmir"}));
+        // The name this copy answers to on the display ("Tesmir", or "Tesmir #2" when another
+        // copy on another data folder has the name already), for a second copy to reach it.
+        lock.set_owner(tk.call({"tk", "appname"}));
         app::App* current = nullptr;
         platform::TkDialogs dialogs(tk, [&current] { return current ? current->dialog_parent() : std::string(); });
         platform::SystemClock clock;

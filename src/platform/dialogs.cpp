@@ -2,7 +2,76 @@
 
 #include "tk/tk.hpp"
 
+#include <string>
+#include <vector>
+
 namespace platform {
+
+namespace {
+
+// The toolkit's dialogs speak Chinese whatever the locale: Tk ships a Chinese message catalogue,
+// chosen here. Its yes/no buttons read 确定/取消, which do not answer a question: they become 是/否.
+void use_chinese_catalogue(tk::Interp& interp) {
+    interp.call({"package", "require", "msgcat"});
+    interp.call({"::msgcat::mclocale", "zh_cn"});
+    const char* const own[][2] = {{"&Yes", "&是"}, {"&No", "&否"}, {"Choose Directory", "选择目录"}};
+    for (const auto& [english, chinese] : own) {
+        // Tk looks its texts up in its own namespace.
+        interp.call({"namespace", "inscope", "::tk", "::msgcat::mcset", "zh_cn", english, chinese});
+    }
+}
+
+// The windows the program keeps above the others, by name, in the interpreter itself.
+constexpr const char* kKeptOnTop = "::tesmir_kept_on_top";
+
+std::vector<std::string> kept_on_top(tk::Interp& interp) {
+    if (interp.call({"info", "exists", kKeptOnTop}) != "1") return {};
+    std::vector<std::string> windows;
+    for (auto& window : interp.call_list({"set", kKeptOnTop})) {
+        if (interp.call({"winfo", "exists", window}) == "1") windows.push_back(std::move(window));
+    }
+    interp.call({"set", kKeptOnTop, windows});
+    return windows;
+}
+
+// Windows kept above all others hide a dialog opened under them, and a modal dialog nobody can see
+// leaves the program looking hung: while a dialog is open, no window of the program is kept on
+// top, and those windows go beneath the others (a window manager stacks a dialog just above the
+// window it belongs to). The window manager reports a window's state in its own time, so the
+// windows are known from the program's own list, never from what the toolkit reports back.
+class TopmostLowered {
+public:
+    explicit TopmostLowered(tk::Interp& interp) : interp_(interp), windows_(kept_on_top(interp)) {
+        for (const auto& window : windows_) {
+            interp_.call({"wm", "attributes", window, "-topmost", 0});
+            interp_.call({"lower", window});
+        }
+    }
+    ~TopmostLowered() {
+        for (const auto& window : windows_) {
+            try {
+                if (interp_.call({"winfo", "exists", window}) == "1") {
+                    interp_.call({"wm", "attributes", window, "-topmost", 1});
+                }
+            } catch (const tk::Error&) {
+                // Going away with the dialog's owner: nothing to give back.
+            }
+        }
+    }
+    TopmostLowered(const TopmostLowered&) = delete;
+    TopmostLowered& operator=(const TopmostLowered&) = delete;
+
+private:
+    tk::Interp& interp_;
+    std::vector<std::string> windows_;
+};
+
+}  // namespace
+
+void keep_on_top(tk::Interp& interp, const std::string& window) {
+    interp.call({"wm", "attributes", window, "-topmost", 1});
+    interp.call({"lappend", kKeptOnTop, window});
+}
 
 namespace {
 
@@ -13,6 +82,7 @@ std::string run_modal(tk::Interp& interp, const std::function<std::string()>& pa
         words.emplace_back("-parent");
         words.emplace_back(parent);
     }
+    TopmostLowered lowered(interp);
     try {
         return interp.call(words);
     } catch (const tk::Error&) {
@@ -26,7 +96,9 @@ std::string run_modal(tk::Interp& interp, const std::function<std::string()>& pa
 }  // namespace
 
 TkDialogs::TkDialogs(tk::Interp& interp, std::function<std::string()> parent)
-    : interp_(interp), parent_(std::move(parent)) {}
+    : interp_(interp), parent_(std::move(parent)) {
+    use_chinese_catalogue(interp_);
+}
 
 std::string TkDialogs::message_box(const std::string& icon, const std::string& type, const std::string& title,
                                    const std::string& message, const std::string& detail) {

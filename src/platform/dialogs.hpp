@@ -24,6 +24,10 @@ public:
     virtual std::string choose_directory(const std::string& initial_folder) = 0;
 };
 
+// Keeps a window above all others, as the toolkit's "-topmost" does, except while one of the
+// dialogs below is open: then the dialog comes first.
+void keep_on_top(tk::Interp& interp, const std::string& window);
+
 // The toolkit's tk_messageBox and tk_chooseDirectory, called by name with each value its own word.
 class TkDialogs final : public Dialogs {
 public:

@@ -9,6 +9,11 @@ namespace platform {
 // fonts on X11, whatever the locale).
 void prepare_environment();
 
+// The encoding of the system's file names, for the toolkit to use whatever the locale says: file
+// names on a Linux desktop are UTF-8 even under the C locale, where Tcl would take them as
+// ISO 8859-1. Empty where the toolkit reaches files through wide-character calls anyway.
+const char* file_name_encoding();
+
 // The Tcl and Tk script libraries shipped beside the program (bin/../lib/tcl8.6 and tk8.6), when
 // the program carries its own toolkit; empty paths when the system's toolkit finds its own.
 struct ScriptFolders {

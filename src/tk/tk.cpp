@@ -210,7 +210,15 @@ struct TimerTrampoline {
 void Interp::init_library(const char* argv0) { Tcl_FindExecutable(argv0); }
 
 namespace {
-std::string g_tcl_library, g_tk_library;
+std::string g_tcl_library, g_tk_library, g_application_name;
+}
+
+void Interp::set_application_name(const std::string& name) { g_application_name = name; }
+
+void Interp::set_system_encoding(const std::string& encoding) {
+    if (Tcl_SetSystemEncoding(nullptr, encoding.c_str()) != TCL_OK) {
+        throw Error("unknown encoding " + encoding);
+    }
 }
 
 void Interp::set_script_libraries(const std::string& tcl_library, const std::string& tk_library) {
@@ -223,6 +231,12 @@ Interp::Interp() {
     // Set before Tcl_Init and Tk_Init, these win over their search (and over TCL_LIBRARY).
     if (!g_tcl_library.empty()) Tcl_SetVar2Ex(interp_, "tcl_library", nullptr, Word(g_tcl_library).obj().get(), TCL_GLOBAL_ONLY);
     if (!g_tk_library.empty()) Tcl_SetVar2Ex(interp_, "tk_library", nullptr, Word(g_tk_library).obj().get(), TCL_GLOBAL_ONLY);
+    // Tk_Init takes its options from argv: "-name" names the application and, capitalised, the
+    // class of its root window.
+    if (!g_application_name.empty()) {
+        Tcl_SetVar2Ex(interp_, "argv", nullptr, Word(std::vector<std::string>{"-name", g_application_name}).obj().get(),
+                      TCL_GLOBAL_ONLY);
+    }
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         std::string message = Tcl_GetStringResult(interp_);
         Tcl_DeleteInterp(interp_);

@@ -97,6 +97,13 @@ public:
     // Script libraries to use instead of the ones Tcl and Tk would look for (UTF-8 paths; empty
     // keeps their own search). Takes effect for interpreters created afterwards.
     static void set_script_libraries(const std::string& tcl_library, const std::string& tk_library);
+    // The name the toolkit gives the application (`tk appname`, and the class of its root window);
+    // empty keeps the toolkit's own choice, taken from the program's file name. Takes effect for
+    // interpreters created afterwards.
+    static void set_application_name(const std::string& name);
+    // Sets the encoding Tcl uses for file names, the environment and other system texts, for the
+    // whole process ("utf-8" on a desktop whose file names are UTF-8 whatever the locale says).
+    static void set_system_encoding(const std::string& encoding);
 
     // Creates an interpreter with Tk loaded. Throws Error when there is no display.
     Interp();

@@ -1,11 +1,15 @@
 #include "ui_fixture.hpp"
 
+#include "platform/process.hpp"
+
 namespace testing_support {
 
 void UiTest::SetUp() {
     static bool initialised = false;
     if (!initialised) {
         tk::Interp::init_library("tesmir_ui_tests");
+        if (*platform::file_name_encoding()) tk::Interp::set_system_encoding(platform::file_name_encoding());
+        tk::Interp::set_application_name(app::App::kApplicationName);
         initialised = true;
     }
 }

@@ -358,3 +358,28 @@ TEST_F(StartWindow, TheProgramIconIsUsedWhenThereIsOne) {
     EXPECT_EQ(std::count(widths.begin(), widths.end(), 48), 1);
     EXPECT_EQ(std::count(widths.begin(), widths.end(), 2), 0);
 }
+
+// Docks group windows by their class: every window of the program is of the class "Tesmir".
+TEST_F(StartWindow, EveryWindowIsOfTheProgramsClass) {
+    start();
+    auto expect_class = [&](const std::string& window) {
+        ASSERT_FALSE(window.empty());
+        EXPECT_EQ(call({"winfo", "class", window}), "Tesmir") << window;
+    };
+    expect_class(".");
+    expect_class(app->start_window);
+    app->设置();
+    update();
+    expect_class(app->configure_window);
+    app->关闭_设置();
+    app->技术编辑();
+    update();
+    expect_class(app->skill_edit_window);
+    app->关闭_技术编辑();
+    app->start_ui->技术指导窗口();
+    update();
+    expect_class(app->guidance_window);
+    ASSERT_FALSE(app->content_uis.empty());
+    expect_class(app->skill_show_window);
+    EXPECT_EQ(call({"tk", "appname"}).rfind("Tesmir", 0), 0u);
+}

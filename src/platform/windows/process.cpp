@@ -9,6 +9,8 @@ namespace platform {
 
 void prepare_environment() {}
 
+const char* file_name_encoding() { return ""; }
+
 ScriptFolders bundled_script_folders() {
     // The program's own Tcl/Tk, so that a TCL_LIBRARY set for another Tcl never takes over.
     std::vector<wchar_t> buf(MAX_PATH);

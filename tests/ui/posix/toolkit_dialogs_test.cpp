@@ -1,0 +1,193 @@
+// The toolkit's own dialogs as the program shows them on X11, where tk_messageBox and
+// tk_chooseDirectory are Tcl procedures: driven here as a user would, while they are open.
+#include "app/app.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
+#include "temp_dir.hpp"
+#include "tk/tk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+class ToolkitDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tk::Interp::init_library("tesmir_ui_tests");
+        if (*platform::file_name_encoding()) tk::Interp::set_system_encoding(platform::file_name_encoding());
+        tk::Interp::set_application_name(app::App::kApplicationName);
+    }
+
+    void SetUp() override {
+        tk = std::make_unique<tk::Interp>();
+        tk->call({"wm", "withdraw", "."});
+        tk->call({"toplevel", ".owner"});
+        // The locale the desktop would give a user who never set one.
+        tk->call({"::msgcat::mclocale", "en"});
+        dialogs = std::make_unique<platform::TkDialogs>(*tk, [] { return std::string(".owner"); });
+    }
+
+    void TearDown() override {
+        dialogs.reset();
+        tk.reset();
+    }
+
+    // Runs `user` once the dialog `window` is on the screen, as the user facing it; the dialog's
+    // own call returns when `user` has pressed one of its buttons.
+    void when_shown(const std::string& window, std::function<void()> user) {
+        tk->after(20, [this, window, user = std::move(user)]() mutable {
+            if (tk->call({"winfo", "ismapped", window}) == "1" || ++waited_ > 250) {
+                ASSERT_EQ(tk->call({"winfo", "exists", window}), "1") << window << " never came up";
+                user();
+            } else {
+                when_shown(window, std::move(user));
+            }
+        });
+    }
+
+    std::string text(const std::string& widget) { return tk->call({widget, "cget", "-text"}); }
+
+    std::unique_ptr<tk::Interp> tk;
+    std::unique_ptr<platform::TkDialogs> dialogs;
+    int waited_ = 0;
+};
+
+const std::string kBox = ".owner.__tk__messagebox";
+const std::string kChooser = ".owner.__tk_choosedir";
+
+TEST_F(ToolkitDialogs, SpeakChineseWhateverTheLocale) {
+    std::vector<std::string> seen;
+    when_shown(kBox, [&] {
+        seen = {text(kBox + ".yes"), text(kBox + ".no")};
+        tk->call({kBox + ".no", "invoke"});
+    });
+    EXPECT_FALSE(dialogs->ask_yes_no("提醒", "是否更改路径？", ""));
+    EXPECT_EQ(seen, (std::vector<std::string>{"是", "否"}));
+
+    when_shown(kBox, [&] {
+        seen = {text(kBox + ".ok")};
+        tk->call({kBox + ".ok", "invoke"});
+    });
+    dialogs->info("信息显示", "Orlandel");
+    EXPECT_EQ(seen, (std::vector<std::string>{"确定"}));
+
+    TempDir dir;
+    when_shown(kChooser, [&] {
+        seen = {tk->call({"wm", "title", kChooser}), text(kChooser + ".contents.f1.lab"),
+                text(kChooser + ".contents.f2.lab"), text(kChooser + ".contents.f2.ok"),
+                text(kChooser + ".contents.f2.cancel")};
+        tk->call({kChooser + ".contents.f2.cancel", "invoke"});
+    });
+    EXPECT_EQ(dialogs->choose_directory(platform::to_utf8(dir.path())), "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"选择目录", "目录：", "选择：", "确定", "取消"}));
+}
+
+// Run under the C locale and under a UTF-8 one (see the test list): file names are UTF-8 either
+// way, and a folder with a Chinese name goes into the chooser and comes back out unchanged.
+TEST_F(ToolkitDialogs, AChineseFolderNameComesBackAsTheFolderItNames) {
+    TempDir home;
+    const fs::path data = home.path() / platform::to_path("数据目录");
+    fs::create_directories(data / platform::to_path("技术图片"));
+    std::vector<std::string> listed;
+    when_shown(kChooser, [&] {
+        // The folders the chooser lists where it opened; the user picks the one shown and presses OK.
+        const std::string icons = tk->call({"set", "::tk::dialog::file::__tk_choosedir(icons)"});
+        tk->call({"update"});
+        for (int i = 0; i < tk->call_int({icons, "index", "end"}); ++i) listed.push_back(tk->call({icons, "get", i}));
+        tk->call({icons, "selection", "set", 0});
+        tk->call({kChooser + ".contents.f2.ok", "invoke"});
+    });
+    std::string chosen = dialogs->choose_directory(platform::to_utf8(data));
+    EXPECT_EQ(listed, std::vector<std::string>{"技术图片"});
+    ASSERT_EQ(chosen, platform::to_utf8(data / platform::to_path("技术图片")));
+    // The backup goes where the user pointed.
+    const fs::path backup = platform::to_path(chosen) / platform::to_path("备份数据(Tesmir)");
+    fs::create_directories(backup);
+    ASSERT_FALSE(platform::write_file_atomic(backup / "skill_data_dict.txt", "{}"));
+    EXPECT_EQ(testing_support::folder_entries(data / platform::to_path("技术图片")),
+              std::vector<std::string>{"备份数据(Tesmir)"});
+}
+
+// Windows kept above all others would hide a modal dialog and leave the program looking hung:
+// while a dialog is open nothing is kept on top, the dialog is the highest window and has the
+// keyboard, and afterwards every such window is on top again. (The window manager keeps windows on
+// top: this suite runs under openbox.)
+TEST_F(ToolkitDialogs, NoWindowStaysAboveAnOpenDialog) {
+    tk->call({"wm", "geometry", ".owner", "900x455+100+100"});
+    for (const char* w : {".owner.content1", ".owner.content2", ".owner.plain"}) {
+        tk->call({"toplevel", w});
+        tk->call({"wm", "geometry", w, "1000x450+50+200"});
+    }
+    for (const char* w : {".owner.content1", ".owner.content2"}) platform::keep_on_top(*tk, w);
+    tk->call({"update"});
+    struct Seen {
+        std::vector<std::string> topmost, stacking;
+        std::string focus;
+    };
+    auto look = [&](const std::string& dialog, Seen& seen) {
+        // The window manager stacks and focuses the new window in its own time.
+        for (int i = 0; i < 50; ++i) {
+            seen.stacking = tk->call_list({"wm", "stackorder", "."});
+            seen.focus = tk->call({"focus"});
+            if (!seen.stacking.empty() && seen.stacking.back() == dialog && seen.focus.rfind(dialog, 0) == 0) break;
+            tk->call({"after", 20});
+            tk->call({"update"});
+        }
+        for (const char* w : {".owner.content1", ".owner.content2", ".owner.plain"}) {
+            if (tk->call({"winfo", "exists", w}) == "1") seen.topmost.push_back(tk->call({"wm", "attributes", w, "-topmost"}));
+        }
+    };
+    auto expect_on_top = [&](const std::string& dialog, const Seen& seen) {
+        for (const auto& topmost : seen.topmost) EXPECT_EQ(topmost, "0") << dialog;
+        ASSERT_FALSE(seen.stacking.empty());
+        EXPECT_EQ(seen.stacking.back(), dialog) << testing::PrintToString(seen.stacking);
+        EXPECT_EQ(seen.focus.rfind(dialog, 0), 0u) << seen.focus;
+    };
+
+    // The export's folder chooser, then its confirmation, as the guidance window shows them.
+    Seen chooser, confirmation, warning;
+    when_shown(kChooser, [&] {
+        look(kChooser, chooser);
+        tk->call({kChooser + ".contents.f2.cancel", "invoke"});
+    });
+    dialogs->choose_directory("/");
+    when_shown(kBox, [&] {
+        look(kBox, confirmation);
+        // A window closed while the dialog is open is simply gone afterwards.
+        tk->call({"destroy", ".owner.content2"});
+        tk->call({kBox + ".ok", "invoke"});
+    });
+    dialogs->info("提醒", "已经备份");
+    expect_on_top(kChooser, chooser);
+    expect_on_top(kBox, confirmation);
+
+    // Afterwards the content window is kept on top again.
+    for (int i = 0; i < 100 && tk->call({"wm", "attributes", ".owner.content1", "-topmost"}) != "1"; ++i) {
+        tk->call({"after", 20});
+        tk->call({"update"});
+    }
+    EXPECT_EQ(tk->call({"wm", "attributes", ".owner.content1", "-topmost"}), "1");
+    EXPECT_EQ(tk->call({"wm", "attributes", ".owner.plain", "-topmost"}), "0");
+
+    // And the next dialog comes above it again.
+    when_shown(kBox, [&] {
+        look(kBox, warning);
+        tk->call({kBox + ".ok", "invoke"});
+    });
+    dialogs->warning("提醒", "生育期");
+    expect_on_top(kBox, warning);
+}
+
+TEST_F(ToolkitDialogs, TheProgramIsKnownByItsName) {
+    EXPECT_EQ(tk->call({"tk", "appname"}).rfind("Tesmir", 0), 0u);
+    EXPECT_EQ(tk->call({"winfo", "class", "."}), "Tesmir");
+}
+
+}  // namespace
