@@ -1,6 +1,8 @@
 #!/bin/bash
-# The real program under X, driven from outside with real X input: pick a crop, open the guidance
-# window, press a technique button, close the windows as a user does, and check what it wrote.
+# The real program on a desktop with a window manager (openbox, see with_openbox.sh), driven from
+# outside with real X input: pick a crop, type one, open the guidance window, export a backup into a
+# folder with a Chinese name through the folder chooser, press a technique button, close the windows
+# as a user does, and check what it wrote and how the window manager stacked the dialogs.
 set -uo pipefail
 tesmir="$1" wm_close="$2" resources="$3"
 home=$(mktemp -d)
@@ -11,6 +13,15 @@ visible() {  # the visible windows titled exactly $1 (xdotool's own pattern matc
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
   done
+}
+on_top() {  # on_top WINDOW: the window manager keeps it above every other window, with the keyboard
+  local top
+  for _ in $(seq 1 50); do
+    top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[#,] //')
+    [ $((top)) -eq "$1" ] && [ "$(xdotool getwindowfocus)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "window $1 is not on top with the keyboard ($(xprop -root _NET_CLIENT_LIST_STACKING), focus $(xdotool getwindowfocus))"
 }
 wait_for() {  # wait_for NAME COUNT
   for _ in $(seq 1 100); do
@@ -55,19 +66,56 @@ xdotool key Return   # the advisory's OK button
 for _ in $(seq 1 50); do [ "$(visible OK | wc -l)" -eq 0 ] && break; sleep 0.1; done
 grep -q '"\\u8f6e\\u79cd\\u4f5c\\u7269": "\\u7389\\u7c73"' "$store" || fail "the crop choice was not saved: $(cat "$store" 2>/dev/null)"
 
+# A crop typed in Chinese after a click (three clicks select the box's text) is the one guided.
+xdotool mousemove $((X + 716)) $((Y + HEIGHT * 62 / 100)) click --repeat 3 1
+sleep 0.3
+LC_ALL=C.UTF-8 xdotool type --delay 100 大豆   # xdotool reads its text by the locale; the program runs under C
+sleep 0.3
+
 # "技术指导" spans the bottom row.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 88 / 100)) click 1
 wait_for 智能管理助手 1
 sleep 1   # the content window lays itself out and shows its first picture
 guide=$(visible Corvane | head -1)
-xdotool windowmove "$(visible 智能管理助手 | head -1)" 0 2000   # out of the way
-xdotool windowfocus --sync "$guide"
+content=$(visible 智能管理助手 | head -1)
+grep -q '"\\u8f6e\\u79cd\\u4f5c\\u7269": "\\u5927\\u8c46"' "$store" || fail "the typed crop did not reach the crop box: $(grep -o '"\\u79cd\\u690d\\u53c2\\u6570.*' "$store")"
+grep -q 'Quillet3' "$store" || fail "opening the guidance window did not save the planting record"
+
+# The export's folder chooser and its confirmation come up above the content window, which is kept
+# on top of the others, and take the keyboard. The content window is moved to cover the guidance
+# window's lower half, where the dialogs open; the menu bar stays in sight.
+eval "$(xdotool getwindowgeometry --shell "$guide" | sed 's/^/G/')"
+xdotool windowmove "$content" $((GX - 50)) $((GY + 150))
+sleep 0.5
+mkdir "$home/数据目录"
+xdotool mousemove $((GX + 40)) $((GY + 12)) click 1   # "导出数据", first on the menu bar
+wait_for 选择目录 1
+on_top "$(visible 选择目录)"
+# The selection entry has the keyboard: a path typed there is entered, then chosen.
+xdotool key ctrl+slash
+LC_ALL=C.UTF-8 xdotool type --delay 50 "$home/数据目录"
+xdotool key Return
+sleep 0.5
+xdotool key Return
+wait_for 提醒 1
+on_top "$(visible 提醒)"
+backup="$home/数据目录/备份数据(Tesmir)/skill_data_dict.txt"
+[ -f "$backup" ] || fail "no backup at $backup: $(find "$home" -name skill_data_dict.txt)"
+xdotool key Return
+for _ in $(seq 1 50); do [ "$(visible 提醒 | wc -l)" -eq 0 ] && break; sleep 0.1; done
+[ "$(visible 提醒 | wc -l)" -eq 0 ] || fail "the confirmation did not close"
+
+# Closing a content window minimises it.
+"$wm_close" "$content"
+for _ in $(seq 1 50); do xprop -id "$content" WM_STATE | grep -q Iconic && break; sleep 0.1; done
+xprop -id "$content" WM_STATE | grep -q Iconic || fail "closing the content window did not minimise it: $(xprop -id "$content" WM_STATE)"
+
+xdotool windowactivate --sync "$guide"
 # Eight fields of the planting panel, then the first technique button.
 xdotool key --delay 100 Tab Tab Tab Tab Tab Tab Tab Tab Tab
 sleep 0.3
 xdotool key space
-wait_for 智能管理助手 2
-grep -q 'Quillet3' "$store" || fail "opening the guidance window did not save the planting record"
+wait_for 智能管理助手 1
 
 # Closing the guidance window brings back a fresh start window; closing that ends the program.
 "$wm_close" "$guide"
