@@ -50,7 +50,7 @@ TEST_F(Settings, ShowsTheDataFolder) {
     EXPECT_EQ(cget(s().data_path_entry, "-width"), "62");
     EXPECT_EQ(cget(s().data_path_entry, "-justify"), "center");
     EXPECT_EQ(cget(s().path_select, "-text"), "新路径");
-    EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 32 bold");
+    EXPECT_EQ(style_option("Tesmir.TButton", "-font"), "微软雅黑 32 bold");
     EXPECT_EQ(info("grid", s().scrollbar)["-sticky"], "ew");
 }
 

@@ -8,6 +8,7 @@
 #include "ui/content/picture_logic.hpp"
 #include "ui/guidance/backup.hpp"
 #include "ui/guidance/guidance_logic.hpp"
+#include "ui/styles.hpp"
 
 namespace ui {
 
@@ -39,7 +40,7 @@ void 技术界面::添加部件() {
     tk.call({master, "configure", "-menu", mainmenubar});
 
     title_soft = tk::child_path(master, "title_soft");
-    tk.call({"ttk::label", title_soft, "-anchor", "n", "-text", "Velgrin" + app_.state.rotation_crop});
+    tk.call({"ttk::label", title_soft, "-style", kLabelStyle, "-anchor", "n", "-text", "Velgrin" + app_.state.rotation_crop});
     tk.call({"pack", title_soft, "-fill", "x"});
     tk.bind(title_soft, "<Configure>",
             cmd([this](const tk::Args& a) { label_resize(a.empty() ? 0 : std::stoi(a[0])); }), {"%w"});
@@ -51,7 +52,7 @@ void 技术界面::添加部件() {
 
     auto label = [&](const std::string& name, const std::string& text, int row, int column, bool justify) {
         std::string w = tk::child_path(生育期_frame, name);
-        tk::Words words{"ttk::label", w, "-text", text};
+        tk::Words words{"ttk::label", w, "-style", kLabelStyle, "-text", text};
         if (justify) {
             words.emplace_back("-justify");
             words.emplace_back("center");
@@ -66,6 +67,7 @@ void 技术界面::添加部件() {
         var = tk.new_var_name(name + "V");
         tk.set_var(var, "");
         tk.call({kind, w, "-textvariable", var, "-justify", "center"});
+        if (kind == "ttk::combobox") commands_.push_back(tk::list_font_follows_box(tk, w));
         tk::Words grid{"grid", w, "-row", row, "-column", column, "-sticky", "ew", "-ipady", 5};
         grid.insert(grid.end(), grid_extra.begin(), grid_extra.end());
         tk.call(grid);
@@ -118,7 +120,7 @@ void 技术界面::添加部件() {
     for (const auto& b : technique_buttons()) {
         std::string w = tk::child_path(function_frame, std::string("b").append(std::to_string(n++)));
         std::string text = b.text;
-        tk.call({"ttk::button", w, "-text", text, "-command",
+        tk.call({"ttk::button", w, "-style", kButtonStyle, "-text", text, "-command",
                  cmd([this, w](const tk::Args&) { technique_button(app_.tk.call({w, "cget", "-text"})); }).name()});
         tk.call({"grid", w, "-row", b.row, "-column", b.column, "-columnspan", b.columnspan});
         buttons[text] = w;
@@ -161,7 +163,7 @@ void 技术界面::label_resize(int width) {
     for (const auto& w : {轮种作物, 种植地点, 花生品种, 目标产量, 种植规模, 除草剂, 花生播种日期, 花生发育阶段}) {
         tk.call({w, "configure", "-font", std::vector<std::string>{"宋体", std::to_string(f)}});
     }
-    tk.call({"ttk::style", "configure", "TButton", "-font",
+    tk.call({"ttk::style", "configure", kButtonStyle, "-font",
              std::vector<std::string>{"微软雅黑", std::to_string(b), "bold"}});
 }
 
