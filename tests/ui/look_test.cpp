@@ -256,15 +256,21 @@ TEST_F(Look, DialogsKeepTheToolkitsFonts) {
 }
 
 // Every text of a window fits at the sizes it opens at, and at the widths that change the start
-// window's fonts.
+// window's fonts. At 1720 pixels the rule gives 56 points, whose four rows are taller than 400
+// pixels in any face: that width is taken with the window's shape kept.
 TEST_F(Look, TextsFitTheStartWindow) {
     start();
     const std::string w = app->start_window;
+    EXPECT_EQ(winfo("width", w), 860);
+    EXPECT_EQ(winfo("height", w), 400);
     EXPECT_EQ(clipped(w), Faults{});
-    for (int width : {430, 860, 1000, 1720}) {
+    const std::pair<int, int> sizes[] = {{430, 400}, {860, 400}, {1000, 400}, {1720, 800}};
+    for (auto [width, height] : sizes) {
         SCOPED_TRACE(width);
-        resize(w, width, 400);
+        resize(w, width, height);
         EXPECT_EQ(winfo("width", app->start_ui->frameTask), width);
+        EXPECT_EQ(cget(app->start_ui->crop2, "-font"),
+                  "微软雅黑 " + std::to_string(ui::start_font_size(width)) + " bold");
         EXPECT_EQ(clipped(w), Faults{});
     }
 }

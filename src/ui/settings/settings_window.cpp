@@ -28,7 +28,8 @@ void 设置界面::创建界面() {
     tk.call({"grid", scrollbar, "-row", 1, "-column", 0, "-sticky", "ew"});
 
     data_path_entry = tk::child_path(Frame_path, "entry");
-    tk.call({"ttk::entry", data_path_entry, "-width", 62, "-state", "normal", "-justify", "center", "-font",
+    // 56 characters leave room beside the entry for "新路径" at 32 points in the window's 860 pixels.
+    tk.call({"ttk::entry", data_path_entry, "-width", 56, "-state", "normal", "-justify", "center", "-font",
              std::vector<std::string>{"宋体", "16"}, "-xscrollcommand", std::vector<std::string>{scrollbar, "set"}});
     tk.call({"grid", data_path_entry, "-row", 0, "-column", 0, "-ipadx", 1, "-ipady", 1, "-padx", 2, "-pady", 2});
     data_path_entryV = tk.new_var_name("data_path_entryV");

@@ -61,6 +61,9 @@ void use_mystyle(tk::Interp& tk, const std::string& wheat) {
     tk.call({"ttk::style", "map", "TButton", "-foreground",
              std::vector<std::string>{"pressed", "red", "active", "blue"}, "-background",
              std::vector<std::string>{"pressed !disabled", "black", "active", "white"}});
+    // The program's labels are flat: the border their element keeps around the text would only take
+    // room (it decides whether the guidance window's buttons fit its height).
+    tk.call({"ttk::style", "configure", kLabelStyle, "-borderwidth", 0});
 }
 
 启动界面::启动界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
