@@ -217,6 +217,9 @@ TEST_F(Look, TheButtonFontIsSharedByEveryWindow) {
 // The toolkit's message box and folder chooser are built from the theme's base styles and so keep
 // the toolkit's fonts while the program's buttons are at 32 points.
 TEST_F(Look, DialogsKeepTheToolkitsFonts) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the message boxes and the folder chooser are the system's own on Windows";
+#endif
     start();
     open_settings();
     ASSERT_EQ(style_option("Tesmir.TButton", "-font"), "微软雅黑 32 bold");
@@ -259,6 +262,9 @@ TEST_F(Look, DialogsKeepTheToolkitsFonts) {
 // window's fonts. At 1720 pixels the rule gives 56 points, whose four rows are taller than 400
 // pixels in any face: that width is taken with the window's shape kept.
 TEST_F(Look, TextsFitTheStartWindow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
+#endif
     start();
     const std::string w = app->start_window;
     EXPECT_EQ(winfo("width", w), 860);
@@ -276,6 +282,9 @@ TEST_F(Look, TextsFitTheStartWindow) {
 }
 
 TEST_F(Look, TextsFitTheGuidanceAndContentWindows) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
+#endif
     start();
     open_guidance();
     ASSERT_FALSE(app->content_uis.empty());
@@ -298,6 +307,9 @@ TEST_F(Look, TextsFitTheGuidanceAndContentWindows) {
 }
 
 TEST_F(Look, TextsFitTheSettingsWindow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
+#endif
     start();
     open_settings();
     EXPECT_EQ(winfo("width", app->configure_window), 860);
@@ -310,6 +322,9 @@ TEST_F(Look, TextsFitTheSettingsWindow) {
 }
 
 TEST_F(Look, TextsFitTheEditor) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
+#endif
     start();
     open_editor();
     EXPECT_EQ(clipped(app->skill_edit_window), Faults{});
