@@ -61,7 +61,8 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
              cmd([this](const tk::Args&) { pic_last(); }).name()});
     tk.call({"grid", last_button, "-row", 0, "-column", 0});
     pic_label = tk::child_path(button_pic_frame, "pic_label");
-    tk.call({"ttk::label", pic_label, "-style", kLabelStyle, "-text", "图片名称", "-font", std::vector<std::string>{"宋体", "14"}});
+    tk.call({"ttk::label", pic_label, "-style", kLabelStyle, "-text", "图片名称", "-font",
+             std::vector<std::string>{"宋体", "14"}});
     tk.call({"grid", pic_label, "-row", 0, "-column", 1});
     next_button = tk::child_path(button_pic_frame, "next");
     tk.call({"ttk::button", next_button, "-style", kButtonStyle, "-text", "下一张", "-command",

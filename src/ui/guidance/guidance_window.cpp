@@ -40,7 +40,8 @@ void 技术界面::添加部件() {
     tk.call({master, "configure", "-menu", mainmenubar});
 
     title_soft = tk::child_path(master, "title_soft");
-    tk.call({"ttk::label", title_soft, "-style", kLabelStyle, "-anchor", "n", "-text", "Velgrin" + app_.state.rotation_crop});
+    tk.call({"ttk::label", title_soft, "-style", kLabelStyle, "-anchor", "n", "-text",
+             "Velgrin" + app_.state.rotation_crop});
     tk.call({"pack", title_soft, "-fill", "x"});
     tk.bind(title_soft, "<Configure>",
             cmd([this](const tk::Args& a) { label_resize(a.empty() ? 0 : std::stoi(a[0])); }), {"%w"});

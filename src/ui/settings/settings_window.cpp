@@ -38,7 +38,8 @@ void 设置界面::创建界面() {
 
     commands_.push_back(tk.command([this](const tk::Args&) { path_change_button(); }));
     path_select = tk::child_path(Frame_path, "path_select");
-    tk.call({"ttk::button", path_select, "-text", "新路径", "-style", kButtonStyle, "-command", commands_.back().name()});
+    tk.call({"ttk::button", path_select, "-text", "新路径", "-style", kButtonStyle, "-command",
+             commands_.back().name()});
     tk.call({"grid", path_select, "-row", 0, "-column", 1, "-padx", 5});
 
     tk.call({scrollbar, "configure", "-command", std::vector<std::string>{data_path_entry, "xview"}});
