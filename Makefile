@@ -1,6 +1,6 @@
 # Two entry points: `make run` and `make test`. Both install what they need from Debian first.
 PACKAGES := cmake make g++ pkg-config python3 \
-	tcl8.6-dev tk8.6-dev nlohmann-json3-dev libicu-dev libvips-dev \
+	tcl8.6-dev tk8.6-dev nlohmann-json3-dev libicu-dev libvips-dev libfontconfig-dev \
 	libgtest-dev libbenchmark-dev libjpeg-turbo-progs \
 	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk
 

@@ -5,6 +5,7 @@
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
+#include "platform/fonts.hpp"
 #include "platform/folder_lock.hpp"
 #include "platform/process.hpp"
 #include "platform/shell_open.hpp"
@@ -51,6 +52,7 @@ int folder_in_use(const app::AppState& state, const std::string& owner) {
 
 int main(int /*argc*/, char** argv) {
     platform::prepare_environment();
+    platform::use_font_substitutes();
     platform::ScriptFolders scripts = platform::bundled_script_folders();
     tk::Interp::set_script_libraries(platform::to_utf8(scripts.tcl), platform::to_utf8(scripts.tk));
 

@@ -1,5 +1,6 @@
 #include "ui_fixture.hpp"
 
+#include "platform/fonts.hpp"
 #include "platform/process.hpp"
 
 namespace testing_support {
@@ -7,6 +8,9 @@ namespace testing_support {
 void UiTest::SetUp() {
     static bool initialised = false;
     if (!initialised) {
+        // The same fonts as the program: what fits there fits here.
+        platform::prepare_environment();
+        platform::use_font_substitutes();
         tk::Interp::init_library("tesmir_ui_tests");
         if (*platform::file_name_encoding()) tk::Interp::set_system_encoding(platform::file_name_encoding());
         tk::Interp::set_application_name(app::App::kApplicationName);

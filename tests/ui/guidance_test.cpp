@@ -456,7 +456,7 @@ TEST_F(Guidance, FontsFollowTheTitleWidth) {
         EXPECT_EQ(cget(g().title_soft, "-font"), "微软雅黑 " + std::to_string(t) + " bold");
         EXPECT_EQ(cget(g().labels[0], "-font"), "宋体 " + std::to_string(f) + " bold");
         EXPECT_EQ(cget(g().花生发育阶段, "-font"), "宋体 " + std::to_string(f));
-        EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 " + std::to_string(b) + " bold");
+        EXPECT_EQ(style_option("Tesmir.TButton", "-font"), "微软雅黑 " + std::to_string(b) + " bold");
     }
 }
 

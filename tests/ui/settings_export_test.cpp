@@ -47,10 +47,10 @@ TEST_F(Settings, ShowsTheDataFolder) {
     EXPECT_EQ(call({"wm", "geometry", w}), app::App::centred_geometry(860, 100, state.screenwidth, state.screenheight));
     EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
     EXPECT_EQ(tk->get_var(s().data_path_entryV), data_folder().string());
-    EXPECT_EQ(cget(s().data_path_entry, "-width"), "62");
+    EXPECT_EQ(cget(s().data_path_entry, "-width"), "56");
     EXPECT_EQ(cget(s().data_path_entry, "-justify"), "center");
     EXPECT_EQ(cget(s().path_select, "-text"), "新路径");
-    EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 32 bold");
+    EXPECT_EQ(style_option("Tesmir.TButton", "-font"), "微软雅黑 32 bold");
     EXPECT_EQ(info("grid", s().scrollbar)["-sticky"], "ew");
 }
 

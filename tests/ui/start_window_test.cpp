@@ -95,7 +95,7 @@ TEST_F(StartWindow, LayoutFollowsTheLayoutTable) {
             EXPECT_EQ(grid["-ipady"], "2");
         }
     }
-    EXPECT_EQ(cget(ui().title, "-style"), "Title.TLabel");
+    EXPECT_EQ(cget(ui().title, "-style"), "Title.Tesmir.TLabel");
     EXPECT_EQ(info("grid", ui().button)["-padx"], "2");
     for (const auto& entry : {ui().crop1, ui().crop2}) {
         EXPECT_EQ(cget(entry, "-width"), "12");
@@ -138,14 +138,14 @@ TEST_F(StartWindow, ThemeIsMystyleAndSurvivesASecondStartWindow) {
 TEST_F(StartWindow, FontsFollowTheFrameWidth) {
     start();
     // The window opens 860 pixels wide.
-    EXPECT_EQ(style_option("TButton", "-font"), "微软雅黑 28 bold");
+    EXPECT_EQ(style_option("Tesmir.TButton", "-font"), "微软雅黑 28 bold");
     const std::pair<int, int> cases[] = {{860, 28}, {430, 14}, {1000, 32}, {1720, 56}, {31, 1}, {30, 0}, {1, 0}};
     for (auto [width, size] : cases) {
         SCOPED_TRACE(width);
         call({"event", "generate", ui().frameTask, "<Configure>", "-width", width, "-height", 300});
         const std::string font = "微软雅黑 " + std::to_string(size) + " bold";
-        EXPECT_EQ(style_option("TButton", "-font"), font);
-        EXPECT_EQ(style_option("TLabel", "-font"), font);
+        EXPECT_EQ(style_option("Tesmir.TButton", "-font"), font);
+        EXPECT_EQ(style_option("Tesmir.TLabel", "-font"), font);
         EXPECT_EQ(cget(ui().crop1, "-font"), font);
         EXPECT_EQ(cget(ui().crop2, "-font"), font);
         EXPECT_EQ(ui::start_font_size(width), size);

@@ -3,6 +3,7 @@
 #include "platform/files.hpp"
 #include "tk/widgets.hpp"
 #include "ui/content/picture_logic.hpp"
+#include "ui/styles.hpp"
 
 namespace ui {
 
@@ -32,7 +33,7 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     };
 
     crop_label = tk::child_path(master, "crop_label");
-    tk.call({"ttk::label", crop_label, "-style", "TLabel", "-text", title, "-anchor", "center", "-font",
+    tk.call({"ttk::label", crop_label, "-style", kLabelStyle, "-text", title, "-anchor", "center", "-font",
              std::vector<std::string>{"宋体", "32", "bold"}});
     tk.call({"pack", crop_label, "-fill", "x"});
     tk.bind(crop_label, "<Configure>",
@@ -56,14 +57,15 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     tk.call({"pack", button_pic_frame, "-fill", "x"});
     for (int c : {0, 1, 2}) tk.call({"grid", "columnconfigure", button_pic_frame, c, "-weight", 1});
     last_button = tk::child_path(button_pic_frame, "last");
-    tk.call({"ttk::button", last_button, "-text", "上一张", "-command",
+    tk.call({"ttk::button", last_button, "-style", kButtonStyle, "-text", "上一张", "-command",
              cmd([this](const tk::Args&) { pic_last(); }).name()});
     tk.call({"grid", last_button, "-row", 0, "-column", 0});
     pic_label = tk::child_path(button_pic_frame, "pic_label");
-    tk.call({"ttk::label", pic_label, "-text", "图片名称", "-font", std::vector<std::string>{"宋体", "14"}});
+    tk.call({"ttk::label", pic_label, "-style", kLabelStyle, "-text", "图片名称", "-font",
+             std::vector<std::string>{"宋体", "14"}});
     tk.call({"grid", pic_label, "-row", 0, "-column", 1});
     next_button = tk::child_path(button_pic_frame, "next");
-    tk.call({"ttk::button", next_button, "-text", "下一张", "-command",
+    tk.call({"ttk::button", next_button, "-style", kButtonStyle, "-text", "下一张", "-command",
              cmd([this](const tk::Args&) { pic_next(); }).name()});
     tk.call({"grid", next_button, "-row", 0, "-column", 2});
 

@@ -2,6 +2,7 @@
 
 #include "store/planting.hpp"
 #include "tk/widgets.hpp"
+#include "ui/styles.hpp"
 
 namespace ui {
 
@@ -51,13 +52,13 @@ void 技术内容编辑界面::添加部件() {
     };
     auto button = [&](const std::string& name, const std::string& text, tk::Callback fn, int row, int column) {
         std::string w = tk::child_path(frameTask, name);
-        tk.call({"ttk::button", w, "-text", text, "-command", cmd(std::move(fn)).name()});
+        tk.call({"ttk::button", w, "-style", kButtonStyle, "-text", text, "-command", cmd(std::move(fn)).name()});
         place(w, row, column, true);
         return w;
     };
 
     技术类型_label = tk::child_path(frameTask, "type_label");
-    tk.call({"ttk::label", 技术类型_label, "-text", "技术类型"});
+    tk.call({"ttk::label", 技术类型_label, "-style", kLabelStyle, "-text", "技术类型"});
     place(技术类型_label, 0, 0, false);
     技术类型 = tk::child_path(frameTask, "type");
     技术类型V = tk.new_var_name("技术类型V");
@@ -65,18 +66,20 @@ void 技术内容编辑界面::添加部件() {
     tk.call({"ttk::combobox", 技术类型, "-textvariable", 技术类型V, "-justify", "center", "-values",
              editor_fixed_types()});
     place(技术类型, 1, 0, true);
+    commands_.push_back(tk::list_font_follows_box(tk, 技术类型));
     tk.bind(技术类型, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { skill_type_change(); }));
     add_type_button = button("add_type", "+", [this](const tk::Args&) { add_skill_type(); }, 0, 1);
     del_type_button = button("del_type", "-", [this](const tk::Args&) { del_skill_type(); }, 1, 1);
 
     技术名称_label = tk::child_path(frameTask, "name_label");
-    tk.call({"ttk::label", 技术名称_label, "-text", ""});
+    tk.call({"ttk::label", 技术名称_label, "-style", kLabelStyle, "-text", ""});
     place(技术名称_label, 0, 2, false);
     技术名称 = tk::child_path(frameTask, "name");
     技术名称V = tk.new_var_name("技术名称V");
     tk.set_var(技术名称V, "");
     tk.call({"ttk::combobox", 技术名称, "-textvariable", 技术名称V, "-justify", "center"});
     place(技术名称, 1, 2, true);
+    commands_.push_back(tk::list_font_follows_box(tk, 技术名称));
     tk.bind(技术名称, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { skill_name_change(); }));
     tk.bind(技术名称, "<Key-Return>", cmd([this](const tk::Args&) { save_技术名称(); }));
     add_name_button = button("add_name", "+", [this](const tk::Args&) { add_skill(); }, 0, 3);

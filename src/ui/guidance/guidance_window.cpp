@@ -8,6 +8,7 @@
 #include "ui/content/picture_logic.hpp"
 #include "ui/guidance/backup.hpp"
 #include "ui/guidance/guidance_logic.hpp"
+#include "ui/styles.hpp"
 
 namespace ui {
 
@@ -39,19 +40,23 @@ void 技术界面::添加部件() {
     tk.call({master, "configure", "-menu", mainmenubar});
 
     title_soft = tk::child_path(master, "title_soft");
-    tk.call({"ttk::label", title_soft, "-anchor", "n", "-text", "Velgrin" + app_.state.rotation_crop});
+    tk.call({"ttk::label", title_soft, "-style", kLabelStyle, "-anchor", "n", "-text",
+             "Velgrin" + app_.state.rotation_crop});
     tk.call({"pack", title_soft, "-fill", "x"});
     tk.bind(title_soft, "<Configure>",
             cmd([this](const tk::Args& a) { label_resize(a.empty() ? 0 : std::stoi(a[0])); }), {"%w"});
 
     生育期_frame = tk::child_path(master, "panel");
     tk.call({"ttk::frame", 生育期_frame});
-    tk.call({"pack", 生育期_frame, "-fill", "x", "-pady", 10});
+    // No padding above and below the panel, nor inside its inputs: the CJK faces that stand in for 宋体
+    // and 微软雅黑 on X11 have taller lines than those fonts, and the button grid below needs every
+    // pixel of the window's 455 once the fonts grow with its width.
+    tk.call({"pack", 生育期_frame, "-fill", "x"});
     for (int c = 0; c < 6; ++c) tk.call({"grid", "columnconfigure", 生育期_frame, c, "-minsize", 6, "-weight", 1});
 
     auto label = [&](const std::string& name, const std::string& text, int row, int column, bool justify) {
         std::string w = tk::child_path(生育期_frame, name);
-        tk::Words words{"ttk::label", w, "-text", text};
+        tk::Words words{"ttk::label", w, "-style", kLabelStyle, "-text", text};
         if (justify) {
             words.emplace_back("-justify");
             words.emplace_back("center");
@@ -60,43 +65,47 @@ void 技术界面::添加部件() {
         tk.call({"grid", w, "-row", row, "-column", column});
         labels.push_back(w);
     };
+    // `chars`: the width the input asks for, in characters, enough for the texts it shows (a December
+    // date, the longest stage name); the panel's six columns then fit the window at every font size
+    // and share what is left over.
     auto input = [&](const std::string& kind, const std::string& name, std::string& var, int row, int column,
-                     tk::Words grid_extra) {
+                     int chars, tk::Words grid_extra) {
         std::string w = tk::child_path(生育期_frame, name);
         var = tk.new_var_name(name + "V");
         tk.set_var(var, "");
-        tk.call({kind, w, "-textvariable", var, "-justify", "center"});
-        tk::Words grid{"grid", w, "-row", row, "-column", column, "-sticky", "ew", "-ipady", 5};
+        tk.call({kind, w, "-textvariable", var, "-justify", "center", "-width", chars});
+        if (kind == "ttk::combobox") commands_.push_back(tk::list_font_follows_box(tk, w));
+        tk::Words grid{"grid", w, "-row", row, "-column", column, "-sticky", "ew"};
         grid.insert(grid.end(), grid_extra.begin(), grid_extra.end());
         tk.call(grid);
         return w;
     };
 
     label("crop_label", "轮种作物", 0, 0, true);
-    轮种作物 = input("ttk::entry", "crop", 轮种作物V, 0, 1, {});
+    轮种作物 = input("ttk::entry", "crop", 轮种作物V, 0, 1, 8, {});
     label("place_label", "种植地点", 0, 2, true);
-    种植地点 = input("ttk::entry", "place", 种植地点V, 0, 3, {"-columnspan", 3, "-padx", 5});
+    种植地点 = input("ttk::entry", "place", 种植地点V, 0, 3, 20, {"-columnspan", 3, "-padx", 5});
     label("variety_label", "花生品种", 1, 0, true);
-    花生品种 = input("ttk::combobox", "variety", 花生品种V, 2, 0, {});
+    花生品种 = input("ttk::combobox", "variety", 花生品种V, 2, 0, 10, {});
     tk.set_var(花生品种V, "Quillet3");
     tk.call({花生品种, "configure", "-values", app_.state.peanut_variety_dict.names()});
     tk.bind(花生品种, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { 花生品种_select(); }));
     label("yield_label", "目标产量\n（公斤/亩）", 1, 1, true);
-    目标产量 = input("ttk::combobox", "yield", 目标产量V, 2, 1, {});
+    目标产量 = input("ttk::combobox", "yield", 目标产量V, 2, 1, 8, {});
     tk.call({目标产量, "configure", "-values", target_yield_values()});
     tk.call({目标产量, "current", 3});
     label("area_label", "种植规模\n（亩）", 1, 2, true);
-    种植规模 = input("ttk::entry", "area", 种植规模V, 2, 2, {});
+    种植规模 = input("ttk::entry", "area", 种植规模V, 2, 2, 6, {});
     tk.set_var(种植规模V, "50");
     label("herbicide_label", "除草剂", 1, 3, true);
-    除草剂 = input("ttk::combobox", "herbicide", 除草剂V, 2, 3, {});
+    除草剂 = input("ttk::combobox", "herbicide", 除草剂V, 2, 3, 12, {});
     tk.bind(除草剂, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { 除草剂_select(); }));
     label("date_label", "花生播种日期", 1, 4, false);
-    花生播种日期 = input("ttk::entry", "date", 花生播种日期V, 2, 4, {});
+    花生播种日期 = input("ttk::entry", "date", 花生播种日期V, 2, 4, 14, {});
     const Json& dates = app_.state.peanut_seeding_date;
     if (dates.is_array() && !dates.empty()) tk.set_var(花生播种日期V, field_text(dates.size() > 1 ? dates[1] : dates[0]));
     label("stage_label", "花生发育阶段", 1, 5, false);
-    花生发育阶段 = input("ttk::combobox", "stage", 花生发育阶段V, 2, 5, {"-padx", 5});
+    花生发育阶段 = input("ttk::combobox", "stage", 花生发育阶段V, 2, 5, 13, {"-padx", 5});
     tk.call({花生发育阶段, "configure", "-values", app_.state.developing_stage});
     tk.call({花生发育阶段, "current", 0});
     tk.bind(花生发育阶段, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { show_peanut_period(); }));
@@ -118,7 +127,7 @@ void 技术界面::添加部件() {
     for (const auto& b : technique_buttons()) {
         std::string w = tk::child_path(function_frame, std::string("b").append(std::to_string(n++)));
         std::string text = b.text;
-        tk.call({"ttk::button", w, "-text", text, "-command",
+        tk.call({"ttk::button", w, "-style", kButtonStyle, "-text", text, "-command",
                  cmd([this, w](const tk::Args&) { technique_button(app_.tk.call({w, "cget", "-text"})); }).name()});
         tk.call({"grid", w, "-row", b.row, "-column", b.column, "-columnspan", b.columnspan});
         buttons[text] = w;
@@ -161,7 +170,7 @@ void 技术界面::label_resize(int width) {
     for (const auto& w : {轮种作物, 种植地点, 花生品种, 目标产量, 种植规模, 除草剂, 花生播种日期, 花生发育阶段}) {
         tk.call({w, "configure", "-font", std::vector<std::string>{"宋体", std::to_string(f)}});
     }
-    tk.call({"ttk::style", "configure", "TButton", "-font",
+    tk.call({"ttk::style", "configure", kButtonStyle, "-font",
              std::vector<std::string>{"微软雅黑", std::to_string(b), "bold"}});
 }
 

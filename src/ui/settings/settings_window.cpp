@@ -2,6 +2,7 @@
 
 #include "platform/files.hpp"
 #include "tk/widgets.hpp"
+#include "ui/styles.hpp"
 
 namespace ui {
 
@@ -27,7 +28,8 @@ void 设置界面::创建界面() {
     tk.call({"grid", scrollbar, "-row", 1, "-column", 0, "-sticky", "ew"});
 
     data_path_entry = tk::child_path(Frame_path, "entry");
-    tk.call({"ttk::entry", data_path_entry, "-width", 62, "-state", "normal", "-justify", "center", "-font",
+    // 56 characters leave room beside the entry for "新路径" at 32 points in the window's 860 pixels.
+    tk.call({"ttk::entry", data_path_entry, "-width", 56, "-state", "normal", "-justify", "center", "-font",
              std::vector<std::string>{"宋体", "16"}, "-xscrollcommand", std::vector<std::string>{scrollbar, "set"}});
     tk.call({"grid", data_path_entry, "-row", 0, "-column", 0, "-ipadx", 1, "-ipady", 1, "-padx", 2, "-pady", 2});
     data_path_entryV = tk.new_var_name("data_path_entryV");
@@ -36,11 +38,12 @@ void 设置界面::创建界面() {
 
     commands_.push_back(tk.command([this](const tk::Args&) { path_change_button(); }));
     path_select = tk::child_path(Frame_path, "path_select");
-    tk.call({"ttk::button", path_select, "-text", "新路径", "-style", "TButton", "-command", commands_.back().name()});
+    tk.call({"ttk::button", path_select, "-text", "新路径", "-style", kButtonStyle, "-command",
+             commands_.back().name()});
     tk.call({"grid", path_select, "-row", 0, "-column", 1, "-padx", 5});
 
     tk.call({scrollbar, "configure", "-command", std::vector<std::string>{data_path_entry, "xview"}});
-    tk.call({"ttk::style", "configure", "TButton", "-font", std::vector<std::string>{"微软雅黑", "32", "bold"}});
+    tk.call({"ttk::style", "configure", kButtonStyle, "-font", std::vector<std::string>{"微软雅黑", "32", "bold"}});
 }
 
 void 设置界面::path_change_button() {

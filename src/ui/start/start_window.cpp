@@ -1,7 +1,9 @@
 #include "ui/start/start_window.hpp"
 
 #include "store/planting.hpp"
+#include "tk/widgets.hpp"
 #include "ui/start/advisory.hpp"
+#include "ui/styles.hpp"
 
 namespace ui {
 
@@ -59,6 +61,9 @@ void use_mystyle(tk::Interp& tk, const std::string& wheat) {
     tk.call({"ttk::style", "map", "TButton", "-foreground",
              std::vector<std::string>{"pressed", "red", "active", "blue"}, "-background",
              std::vector<std::string>{"pressed !disabled", "black", "active", "white"}});
+    // The program's labels are flat: the border their element keeps around the text would only take
+    // room (it decides whether the guidance window's buttons fit its height).
+    tk.call({"ttk::style", "configure", kLabelStyle, "-borderwidth", 0});
 }
 
 启动界面::启动界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
@@ -99,11 +104,11 @@ void 启动界面::添加部件() {
     tk.call({"grid", "rowconfigure", frameTask, 1, "-weight", 0});
 
     title = tk::child_path(frameTask, "title");
-    tk.call({"ttk::label", title, "-text", app_.state.app_name, "-style", "Title.TLabel"});
+    tk.call({"ttk::label", title, "-text", app_.state.app_name, "-style", kTitleStyle});
     tk.call({"grid", title, "-row", 0, "-column", 0, "-columnspan", 3, "-pady", 20});
 
     std::string crop1_label = tk::child_path(frameTask, "crop1_label");
-    tk.call({"ttk::label", crop1_label, "-text", "作物一", "-style", "TLabel"});
+    tk.call({"ttk::label", crop1_label, "-text", "作物一", "-style", kLabelStyle});
     tk.call({"grid", crop1_label, "-row", 1, "-column", 0, "-ipadx", 2, "-ipady", 2});
 
     crop1 = tk::child_path(frameTask, "crop1");
@@ -113,11 +118,11 @@ void 启动界面::添加部件() {
     tk.call({"grid", crop1, "-row", 2, "-column", 0, "-ipadx", 2, "-ipady", 2});
 
     std::string arrow = tk::child_path(frameTask, "arrow");
-    tk.call({"ttk::label", arrow, "-text", "\u21C6", "-style", "TLabel"});
+    tk.call({"ttk::label", arrow, "-text", "\u21C6", "-style", kLabelStyle});
     tk.call({"grid", arrow, "-row", 2, "-column", 1, "-ipadx", 2, "-ipady", 2});
 
     std::string crop2_label = tk::child_path(frameTask, "crop2_label");
-    tk.call({"ttk::label", crop2_label, "-text", "作物二", "-style", "TLabel"});
+    tk.call({"ttk::label", crop2_label, "-text", "作物二", "-style", kLabelStyle});
     tk.call({"grid", crop2_label, "-row", 1, "-column", 2, "-ipadx", 2, "-ipady", 2});
 
     crop2 = tk::child_path(frameTask, "crop2");
@@ -125,12 +130,13 @@ void 启动界面::添加部件() {
     tk.call({"ttk::combobox", crop2, "-textvariable", crop2V, "-width", 12, "-justify", "center", "-values",
              std::vector<std::string>{"水稻", "玉米", "小麦", "油菜", "大豆", "甘薯", "甘蔗"}});
     tk.call({"grid", crop2, "-row", 2, "-column", 2, "-ipadx", 2, "-ipady", 2});
+    commands_.push_back(tk::list_font_follows_box(tk, crop2));
     tk.set_var(crop2V, initial_crop_two(app_.state.skill_data_dict));
     commands_.push_back(tk.command([this](const tk::Args&) { 选择作物(); }));
     tk.bind(crop2, "<<ComboboxSelected>>", commands_.back());
 
     button = tk::child_path(frameTask, "guide");
-    tk.call({"ttk::button", button, "-text", "技术指导", "-style", "TButton", "-command",
+    tk.call({"ttk::button", button, "-text", "技术指导", "-style", kButtonStyle, "-command",
              cmd([this](const tk::Args&) { 技术指导窗口(); })});
     tk.call({"grid", button, "-row", 3, "-column", 0, "-columnspan", 3, "-ipadx", 2, "-ipady", 2, "-padx", 2});
 
@@ -180,8 +186,8 @@ void 启动界面::frame_resize(int width) {
     int size = start_font_size(width);
     std::vector<std::string> font{"微软雅黑", std::to_string(size), "bold"};
     tk::Interp& tk = app_.tk;
-    tk.call({"ttk::style", "configure", "TButton", "-font", font});
-    tk.call({"ttk::style", "configure", "TLabel", "-font", font});
+    tk.call({"ttk::style", "configure", kButtonStyle, "-font", font});
+    tk.call({"ttk::style", "configure", kLabelStyle, "-font", font});
     tk.call({crop2, "configure", "-font", font});
     tk.call({crop1, "configure", "-font", font});
 }
