@@ -270,9 +270,12 @@ def check():
                     print("  提示：花生一栏的“%s”不与任何作物共用" % h)
                 if not texts.get(h):
                     problem("技术数据“除草剂”下缺少“%s”的使用方法" % h)
+            # Besides the peanut column's herbicides, texts may warn about a rotation crop's herbicide
+            # whose residue injures the peanut sown after it; any other name is a misspelling.
+            listed = {h for names in herbicides.values() for h in names}
             for h in texts:
-                if h not in peanut_list:
-                    problem("技术数据“除草剂”下的“%s”不在除草剂表的花生一栏中" % h)
+                if h not in listed:
+                    problem("技术数据“除草剂”下的“%s”不在除草剂表中" % h)
 
     if varieties is not None:
         if not varieties:
