@@ -9,11 +9,15 @@ Sources (UTF-8, see content/README.md):
     content/除草剂表.txt         herbicide table, one line "作物：成分、成分、……" per crop
     content/品种表.csv           variety table, header row + one row per variety, 38 columns
     content/help.md             user guide, converted with pandoc when pandoc is installed
+    content/help.css            the stylesheet embedded into the guide's web edition
 
 Outputs:
     resources/data_bank_dict.txt, resources/除草剂_dict.txt, resources/品种_table_list.txt
     (each one line of json.dumps with its defaults, ASCII only, no final line break)
-    resources/Tesmir帮助.docx
+    resources/Tesmir帮助.docx, resources/Tesmir帮助.html (the same guide as one self-contained web page)
+
+The check also reads the text back out of both editions of the guide and makes sure every paragraph,
+heading, list item and table cell of help.md is there, so that nothing pandoc swallowed goes unseen.
 
 Every check failure is printed and makes the script exit with status 1.
 """
@@ -26,6 +30,9 @@ import re
 import shutil
 import subprocess
 import sys
+import zipfile
+from html.parser import HTMLParser
+from xml.etree import ElementTree
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -36,11 +43,13 @@ STORE_SOURCES = CONTENT / "store"
 HERBICIDE_SOURCE = CONTENT / "除草剂表.txt"
 VARIETY_SOURCE = CONTENT / "品种表.csv"
 HELP_SOURCE = CONTENT / "help.md"
+HELP_CSS = CONTENT / "help.css"
 
 STORE_OUT = RESOURCES / "data_bank_dict.txt"
 HERBICIDE_OUT = RESOURCES / "除草剂_dict.txt"
 VARIETY_OUT = RESOURCES / "品种_table_list.txt"
 HELP_OUT = RESOURCES / "Tesmir帮助.docx"
+HELP_HTML_OUT = RESOURCES / "Tesmir帮助.html"
 
 PEANUT = "花生"
 
@@ -196,15 +205,127 @@ def build_varieties():
 
 # ---------------------------------------------------------------- help document
 
+# Pandoc's Markdown without raw TeX: otherwise a backslash sequence in the text, such as the "\\u" of
+# a JSON escape, is taken for a TeX command and silently left out of the document.
+HELP_FROM = "markdown-raw_tex"
+
+
 def build_help():
     pandoc = shutil.which("pandoc")
     if not pandoc:
-        print("未找到 pandoc，跳过帮助文档 %s 的生成（现有文件保持不变）" % HELP_OUT.relative_to(ROOT))
+        print("未找到 pandoc，跳过帮助文档 %s、%s 的生成（现有文件保持不变）"
+              % (HELP_OUT.relative_to(ROOT), HELP_HTML_OUT.relative_to(ROOT)))
         return
     env = dict(os.environ, SOURCE_DATE_EPOCH=HELP_DATE_EPOCH)
-    subprocess.run([pandoc, str(HELP_SOURCE), "--from", "markdown", "--to", "docx", "--output", str(HELP_OUT)],
+    subprocess.run([pandoc, str(HELP_SOURCE), "--from", HELP_FROM, "--to", "docx", "--output", str(HELP_OUT)],
                    check=True, env=env)
     print("已生成 %s（%d 字节）" % (HELP_OUT.relative_to(ROOT), HELP_OUT.stat().st_size))
+    # One page with its stylesheet inside, readable in any browser without the other files.
+    subprocess.run([pandoc, str(HELP_SOURCE), "--from", HELP_FROM, "--to", "html5", "--standalone",
+                    "--self-contained", "--css", str(HELP_CSS), "--metadata", "lang=zh-CN",
+                    "--output", str(HELP_HTML_OUT)], check=True, env=env, cwd=str(CONTENT))
+    print("已生成 %s（%d 字节）" % (HELP_HTML_OUT.relative_to(ROOT), HELP_HTML_OUT.stat().st_size))
+
+
+# ---------------------------------------------------------------- the guide's text, read back
+
+def inline_plain(text):
+    """The text of a line of pandoc Markdown as it reads in the document: markup taken away."""
+    text = re.sub(r"`([^`]*)`", lambda m: m.group(1).replace("\\", "\x00"), text)  # code keeps backslashes
+    text = re.sub(r"\\([!-/:-@\[-`{-~])", r"\1", text)  # backslash escapes of ASCII punctuation
+    text = text.replace("\x00", "\\")
+    text = text.replace("**", "").replace("*", "")
+    return text
+
+
+def help_source_blocks(markdown):
+    """Each heading, paragraph, list item, table cell and code line of the guide, as plain text."""
+    lines = markdown.splitlines()
+    if lines and lines[0].strip() == "---":  # the title block: only its title is shown
+        end = lines.index("---", 1)
+        for line in lines[1:end]:
+            if line.startswith("title:"):
+                yield line[len("title:"):].strip()
+        lines = lines[end + 1:]
+    in_code = False
+    for line in lines:
+        if line.startswith("```"):
+            in_code = not in_code
+            continue
+        if in_code:
+            yield line
+            continue
+        line = line.strip()
+        if not line or re.fullmatch(r"\|?[-:| ]+\|?", line):
+            continue
+        if line.startswith("|"):
+            for cell in line.strip("|").split("|"):
+                yield inline_plain(cell.strip())
+            continue
+        line = re.sub(r"^(#+|>|-|\d+\.)\s+", "", line)
+        yield inline_plain(line)
+
+
+def comparable(text):
+    """Text with the differences that do not matter taken out: blanks, and quotes that pandoc curls."""
+    text = re.sub(r"\s+", "", text)
+    return text.replace("\u2018", "'").replace("\u2019", "'").replace("\u201c", '"').replace("\u201d", '"')
+
+
+def docx_text(path):
+    """The text of a .docx's paragraphs, each on its own line."""
+    w = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+    with zipfile.ZipFile(path) as z:
+        root = ElementTree.fromstring(z.read("word/document.xml"))
+    out = []
+    for p in root.iter(w + "p"):
+        parts = []
+        for node in p.iter():
+            if node.tag == w + "t":
+                parts.append(node.text or "")
+            elif node.tag in (w + "tab", w + "br"):
+                parts.append(" ")
+        out.append("".join(parts))
+    return "\n".join(out)
+
+
+class _BodyText(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+        self.skip = 0
+        self.in_body = False
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "body":
+            self.in_body = True
+        elif tag in ("style", "script"):
+            self.skip += 1
+
+    def handle_endtag(self, tag):
+        if tag in ("style", "script"):
+            self.skip -= 1
+
+    def handle_data(self, data):
+        if self.in_body and not self.skip:
+            self.parts.append(data)
+
+
+def html_text(path):
+    parser = _BodyText()
+    parser.feed(path.read_text(encoding="utf-8"))
+    return "".join(parser.parts)
+
+
+def check_help_text(name, document_text, source_text):
+    """Every block of the source must read the same in the document."""
+    have = comparable(document_text)
+    missing = [b for b in help_source_blocks(source_text) if comparable(b) and comparable(b) not in have]
+    for b in missing[:10]:
+        problem("%s 中找不到 help.md 的这段文字（可能被 pandoc 当作标记吞掉了）：%s" % (name, b))
+    if len(missing) > 10:
+        problem("%s 中另有 %d 段文字找不到" % (name, len(missing) - 10))
+    return not missing
 
 
 # ---------------------------------------------------------------- checks
@@ -270,9 +391,12 @@ def check():
                     print("  提示：花生一栏的“%s”不与任何作物共用" % h)
                 if not texts.get(h):
                     problem("技术数据“除草剂”下缺少“%s”的使用方法" % h)
+            # Besides the peanut column's herbicides, texts may warn about a rotation crop's herbicide
+            # whose residue injures the peanut sown after it; any other name is a misspelling.
+            listed = {h for names in herbicides.values() for h in names}
             for h in texts:
-                if h not in peanut_list:
-                    problem("技术数据“除草剂”下的“%s”不在除草剂表的花生一栏中" % h)
+                if h not in listed:
+                    problem("技术数据“除草剂”下的“%s”不在除草剂表中" % h)
 
     if varieties is not None:
         if not varieties:
@@ -292,8 +416,33 @@ def check():
                         problem("品种表第 %d 行第 %d 列应为数字" % (i, col + 1))
             print("品种表：%d 列，%d 个品种：%s" % (len(varieties[0]), len(names), "、".join(names)))
 
+    check_help()
+
+
+def check_help():
+    source = HELP_SOURCE.read_text(encoding="utf-8")
     if not HELP_OUT.exists():
         problem("缺少 %s" % HELP_OUT.relative_to(ROOT))
+    else:
+        try:
+            text = docx_text(HELP_OUT)
+        except (zipfile.BadZipFile, KeyError, ElementTree.ParseError) as e:
+            problem("%s 无法读取：%s" % (HELP_OUT.name, e))
+        else:
+            if check_help_text(HELP_OUT.name, text, source):
+                print("帮助文档 %s：与 help.md 的文字一致" % HELP_OUT.name)
+    if not HELP_HTML_OUT.exists():
+        problem("缺少 %s" % HELP_HTML_OUT.relative_to(ROOT))
+        return
+    page = HELP_HTML_OUT.read_text(encoding="utf-8")
+    for wanted, what in ((r'<html\b[^>]*\blang="zh-CN"', "语言 zh-CN"), (r'<meta charset="utf-8"', "UTF-8 编码声明"),
+                         (r"<title>[^<]+</title>", "标题"), (r"<style", "内嵌的样式表")):
+        if not re.search(wanted, page):
+            problem("%s 缺少%s（%s）" % (HELP_HTML_OUT.name, what, wanted))
+    if re.search(r"""<(link|script|img)\b[^>]*\b(href|src)="(?!data:)""", page):
+        problem("%s 引用了外部文件，应是独立的一个网页" % HELP_HTML_OUT.name)
+    if check_help_text(HELP_HTML_OUT.name, html_text(HELP_HTML_OUT), source):
+        print("帮助文档 %s：与 help.md 的文字一致" % HELP_HTML_OUT.name)
 
 
 def main():

@@ -519,15 +519,16 @@ def plant(doc, cx, gy, stage, s=1.0, seed=7, pods_fill=POD, show_roots=True):
         pts["root"] = (cx - 2, gy + depth * 0.85)
         pts["nodule"] = (cx + 40 * s, gy + depth * 0.35)
     if stage == "sprout":
+        # Peanut's cotyledons stay at about the soil surface; the shoot between them carries the first
+        # true leaf (two pairs of leaflets) into the light.
         items.append(path(f"M{f(cx)} {f(gy + 6)} Q{f(cx + 3)} {f(gy - H * 0.6)} {f(cx)} {f(gy - H)}", stroke=STEM,
                           sw=4 * s, stroke_linecap="round"))
-        items.append(ellipse(cx - 9 * s, gy - H - 2 * s, 10 * s, 6 * s, fill="#cfd96b", stroke="#8a9a3a", sw=1,
-                             transform=f"rotate(-25 {f(cx - 9 * s)} {f(gy - H)})"))
-        items.append(ellipse(cx + 9 * s, gy - H - 2 * s, 10 * s, 6 * s, fill="#cfd96b", stroke="#8a9a3a", sw=1,
-                             transform=f"rotate(25 {f(cx + 9 * s)} {f(gy - H)})"))
-        items.append(leaflet(cx, gy - H - 4 * s, -90, 16 * s, 9 * s, LEAF_LIGHT))
+        items.append(kernel(cx - 9 * s, gy + 3 * s, 22 * s, 14 * s, rot=-60))
+        items.append(kernel(cx + 9 * s, gy + 3 * s, 22 * s, 14 * s, rot=60))
+        for rot, ln in ((-165, 17), (-15, 17), (-128, 15), (-52, 15)):
+            items.append(leaflet(cx, gy - H, rot, ln * s, 8 * s, LEAF_LIGHT))
         pts["top"] = (cx, gy - H - 10 * s)
-        pts["cotyledon"] = (cx + 14 * s, gy - H)
+        pts["cotyledon"] = (cx + 14 * s, gy + 3 * s)
         return items_soil + items_back + items, pts
     # main stem
     top = (cx + rng.uniform(-6, 6) * s, gy - H)

@@ -257,9 +257,11 @@ def sowing_emergence():
     # pushing up
     items, _ = plant(d, xs[2], gy + 16, "sprout", s=0.8, seed=3)
     d.add(roots(d, xs[2], gy + 4 * scale, 90, 24, nodules=False, seed=3, sw=2.5))
-    d.add(path(f"M{xs[2]} {gy + 4 * scale} L{xs[2]} {gy - 6}", stroke=STEM, sw=4))
-    d.add(ellipse(xs[2] - 9, gy - 6, 10, 7, fill="#cfd96b", stroke="#8a9a3a", sw=1))
-    d.add(ellipse(xs[2] + 9, gy - 6, 10, 7, fill="#cfd96b", stroke="#8a9a3a", sw=1))
+    # the lengthening hypocotyl lifts the cotyledons (the seed) up to the surface
+    d.add(path(f"M{xs[2]} {gy + 4 * scale} L{xs[2]} {gy + 2}", stroke=STEM, sw=4))
+    d.add(kernel(xs[2] - 8, gy + 4, 24, 15, rot=-60))
+    d.add(kernel(xs[2] + 8, gy + 4, 24, 15, rot=60))
+    d.add(path(f"M{xs[2]} {gy + 2} L{xs[2]} {gy - 8}", stroke=STEM, sw=3, stroke_linecap="round"))
     # emerged
     items, pts = plant(d, xs[3], gy, "sprout", s=1.3, seed=5)
     d.add(items)
@@ -281,7 +283,9 @@ def sowing_emergence():
 def germination_steps():
     d = Doc(1000, 600)
     header(d, "种子发芽出苗期：发芽过程示意")
-    steps = ["吸水膨胀", "露白", "胚根下扎", "胚轴伸长", "子叶出土"]
+    # Peanut's hypocotyl lifts the cotyledons only to about the soil surface; the shoot between them
+    # carries the first true leaves into the light (hence the advice to clear the soil from them).
+    steps = ["吸水膨胀", "露白", "胚根下扎", "胚轴伸长", "真叶出土"]
     panel_w, gap, y0 = 172, 14, 110
     x = 30
     gy = y0 + 150
@@ -300,25 +304,37 @@ def germination_steps():
         elif i == 1:
             d.add(kernel(cx, sy, 48, 32))
             d.add(ellipse(cx + 26, sy + 3, 6, 4, fill="#fbf6e6", stroke="#cdbf9f", sw=1))
-        else:
-            d.add(kernel(cx, sy, 44, 30, rot=-70 if i == 4 else 0))
-            rl = [0, 0, 60, 90, 110][i]
+        elif i < 4:
+            d.add(kernel(cx, sy, 44, 30))
+            rl = [0, 0, 60, 90][i]
             d.add(path(f"M{f(cx + 20)} {f(sy + 4)} Q{f(cx + 24)} {f(sy + rl * 0.6)} {f(cx + 14)} {f(sy + rl)}",
                        stroke="#f3ead2", sw=4, stroke_linecap="round"))
-            if i >= 3:
-                d.add(path(f"M{f(cx + 20)} {f(sy + 4)} Q{f(cx + 24)} {f(sy - 20)} {f(cx + 10)} {f(sy - 38 if i == 3 else gy - 30)}",
+            if i == 3:
+                d.add(path(f"M{f(cx + 20)} {f(sy + 4)} Q{f(cx + 24)} {f(sy - 20)} {f(cx + 10)} {f(sy - 38)}",
                            stroke=STEM, sw=4, stroke_linecap="round"))
-            if i == 4:
-                d.add(ellipse(cx, gy - 34, 13, 8, fill="#cfd96b", stroke="#8a9a3a", sw=1, transform=f"rotate(-25 {f(cx)} {f(gy - 34)})"))
-                d.add(ellipse(cx + 22, gy - 34, 13, 8, fill="#cfd96b", stroke="#8a9a3a", sw=1, transform=f"rotate(25 {f(cx + 22)} {f(gy - 34)})"))
-                d.add(leaflet(cx + 11, gy - 38, -90, 22, 12, LEAF_LIGHT))
+        else:
+            # The lengthened hypocotyl has lifted the two cotyledons (the opened seed) to just under the
+            # surface; the shoot between them breaks through with the first true leaves.
+            ky = gy + 14
+            d.add(path(f"M{f(cx)} {f(ky + 10)} Q{f(cx + 6)} {f(ky + 70)} {f(cx - 2)} {f(gy + 160)}",
+                       stroke="#f3ead2", sw=4, stroke_linecap="round"))
+            d.add(kernel(cx - 13, ky, 34, 22, rot=-62))
+            d.add(kernel(cx + 13, ky, 34, 22, rot=62))
+            d.add(path(f"M{f(cx)} {f(ky - 4)} Q{f(cx - 3)} {f(gy - 30)} {f(cx)} {f(gy - 62)}",
+                       stroke=STEM, sw=4, stroke_linecap="round"))
+            for rot, ln in ((-165, 28), (-15, 28), (-128, 26), (-52, 26)):
+                d.add(leaflet(cx, gy - 62, rot, ln, 13, LEAF_LIGHT))
+            d.add(line(cx + 26, ky, x + panel_w - 8, ky - 28, stroke=MUTED, sw=1.2))
+            d.add(text(x + panel_w - 8, ky - 34, "子叶", size=14, fill=INK, anchor="end"))
         d.add(circle(x + 26, y0 + 26, 15, fill=ACCENT))
         d.add(text(x + 26, y0 + 32, str(i + 1), size=17, fill="white", anchor="middle", weight="bold"))
         d.add(text(cx, y0 + 365, name, size=20, fill=INK, anchor="middle", weight="bold"))
+        if i == 4:
+            d.add(text(cx, y0 + 390, "子叶留在土表附近", size=15, fill=MUTED, anchor="middle"))
         if i < len(steps) - 1:
             d.add(d.arrow(x + panel_w + 1, y0 + 165, x + panel_w + gap + 1, y0 + 165, color=ACCENT, sw=3))
         x += panel_w + gap
-    d.add(text(500, 530, "花生种子发芽需要适宜的温度、水分和通气；土壤板结或过湿会影响顶土出苗", size=19, fill=INK,
+    d.add(text(500, 540, "花生种子发芽需要适宜的温度、水分和通气；土壤板结或过湿会影响顶土出苗", size=19, fill=INK,
                anchor="middle"))
     d.add(text(d.w / 2, d.h - 18, "示意图：各步骤时间长短随地温和墒情而变", size=15, fill=MUTED, anchor="middle"))
     return d.svg()

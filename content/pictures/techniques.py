@@ -375,7 +375,7 @@ def growth_regulation():
         d.add(text(cx, gy + 44, name, size=20, fill="white", anchor="middle", weight="bold"))
     d.add(line(20, gy - 175, 600, gy - 175, stroke="#c0392b", sw=2, stroke_dasharray="8 6"))
     d.add(text(30, gy - 183, "植株过高、茎秆细长、叶片薄：旺长", size=16, fill="#c0392b"))
-    notes_panel(d, 640, 100, 340, "调控要点", ["以肥水调控为主", "控制氮肥，适时中耕", "旺长时在农技人员", "  指导下采取调控措施",
+    notes_panel(d, 640, 100, 340, "调控要点", ["以肥水调控为主", "控制氮肥，适时中耕", "旺长时按农技人员指导调控",
                                              "长势偏弱田块不宜控旺"], size=19, gap=1.6)
     d.add(rect(640, 400, 340, 110, fill="white", stroke="#c0392b", sw=3, rx=12))
     d.add(text(810, 442, "使用生长调节剂", size=22, fill="#c0392b", anchor="middle", weight="bold"))
@@ -429,7 +429,7 @@ def disease():
     p3 = leaflet_point(lx, ly, rot, size, 3, 0.7, 0.1)
     label(d, *p3, "锈色小疱斑", 470, 520)
     notes_panel(d, 610, 100, 370, "防治要点", ["轮作换茬，避免连作", "选用抗（耐）病品种", "清除病残体，合理密植",
-                                             "发病初期请当地植保", "  部门鉴定后对症防治", "用药严格按照产品标签"],
+                                             "发病初期请植保部门鉴定", "对症选用花生登记药剂", "用药严格按照产品标签"],
                 size=19, gap=1.6)
     footer(d, "示意图：症状相似的病害较多，请以当地植保部门鉴定为准")
     return d.svg()
@@ -562,8 +562,11 @@ def rotation_cycle(title, nodes, centre, caption, colors):
         tw = text_width(name, 20) + 24
         d.add(rect(x - tw / 2, y + 34, tw, 30, fill=colors[i], rx=15))
         d.add(text(x, y + 56, name, size=20, fill="white", anchor="middle", weight="bold"))
-        ty = y - 84 if math.sin(a) < -0.5 else y + 92
-        d.add(text(x, ty, season, size=16, fill=MUTED, anchor="middle"))
+        if math.sin(a) < -0.5:
+            # Above the top circle is the title bar: the caption goes to its upper right instead.
+            d.add(text(x + 78, y - 40, season, size=16, fill=MUTED, anchor="start"))
+        else:
+            d.add(text(x, y + 92, season, size=16, fill=MUTED, anchor="middle"))
     d.add(text(cx, cy - 6, centre[0], size=26, fill=ACCENT, anchor="middle", weight="bold"))
     d.add(text(cx, cy + 26, centre[1], size=17, fill=MUTED, anchor="middle"))
     return d
@@ -574,7 +577,7 @@ def rotation_upland():
     d = rotation_cycle("轮作模式：花生—小麦—玉米", nodes, ("两年三熟", "旱地轮作（示意）"), "", ["#b5651d", "#d9a441", "#5f9a3a"])
     notes_panel(d, 600, 100, 380, "轮作的好处", ["减轻土传病害和连作障碍", "减少田间杂草和虫源", "用地养地，培肥土壤",
                                              "花生根瘤固氮，利于后茬"], size=19, gap=1.7)
-    notes_panel(d, 600, 380, 380, "注意", ["同一地块避免连年种花生", "后茬作物注意除草剂残留"], size=19, gap=1.7,
+    notes_panel(d, 600, 380, 380, "注意", ["同一地块避免连年种花生", "前后茬都要注意除草剂残留"], size=19, gap=1.7,
                 color="#b5651d")
     footer(d, "示意图：具体茬口安排按当地气候与熟制确定")
     return d.svg()

@@ -14,14 +14,17 @@ VARIETIES = {
                     words=["荚形：双粒荚，缢缩明显", "种皮：红色", "果嘴：较明显"]),
     "示例品种2号": dict(seeds=2, ratio=0.52, waist=0.12, beak=0.0, pod="#e2c79b", coat="#f1c9b8", accent="#c27c0e",
                     words=["荚形：短小，近茧形", "种皮：浅粉色", "果嘴：不明显"], length=0.78),
-    "示例品种3号": dict(seeds=4, ratio=0.3, waist=0.2, beak=0.3, pod="#cfae7e", coat="#8e2a3c", accent="#7a3b69",
-                    words=["荚形：多粒荚（3–4粒）", "种皮：紫红色", "果嘴：短"], portrait=True),
+    # 珍珠豆型小花生: a small two-seed pod, cocoon-shaped, hardly any waist or beak.
+    "示例品种3号": dict(seeds=2, ratio=0.5, waist=0.12, beak=0.05, pod="#dcc08f", coat="#f0c2b0", accent="#8a5a2b",
+                    words=["荚形：双粒荚，茧形，果小", "种皮：浅红色", "果嘴：不明显"], portrait=True, length=0.68),
     "示例品种4号": dict(seeds=2, ratio=0.43, waist=0.24, beak=0.3, pod="#c9a574", coat="#2d1f2b", accent="#3b3f58",
                     words=["荚形：双粒荚", "种皮：黑紫色", "果嘴：较短"]),
-    "示例品种5号": dict(seeds=3, ratio=0.38, waist=0.22, beak=0.4, pod="#dbbd8f", coat="#f0c6b8", coat2="#b23a3a",
-                    accent="#2a7f8f", words=["荚形：三粒荚", "种皮：红白相间（花皮）", "果嘴：中等"]),
-    "示例品种6号": dict(seeds=2, ratio=0.4, waist=0.32, beak=0.75, pod="#d6b27f", coat="#f0c2b0", accent="#8a5a2b",
-                    words=["荚形：大荚，腰深", "种皮：浅红色", "果嘴：明显弯曲"], portrait=True, length=1.1),
+    # 中间型: mostly two-seed pods.
+    "示例品种5号": dict(seeds=2, ratio=0.42, waist=0.2, beak=0.4, pod="#dbbd8f", coat="#f0c6b8", coat2="#b23a3a",
+                    accent="#2a7f8f", words=["荚形：双粒荚为主", "种皮：红白相间（花皮）", "果嘴：中等"]),
+    # 多粒型: a long pod of three or four seeds, beaded, with a shallow waist.
+    "示例品种6号": dict(seeds=4, ratio=0.3, waist=0.16, beak=0.2, pod="#cfae7e", coat="#8e2a3c", accent="#7a3b69",
+                    words=["荚形：多粒荚（3–4粒），串珠形", "种皮：紫红色", "果嘴：短"], portrait=True),
     "示例品种7号": dict(seeds=2, ratio=0.45, waist=0.2, beak=0.1, pod="#e0c395", coat="#f4ead6", accent="#5b7f2b",
                     words=["荚形：双粒荚", "种皮：乳白色", "果嘴：不明显"]),
 }

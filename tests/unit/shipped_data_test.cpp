@@ -114,6 +114,15 @@ TEST(ShippedData, PictureFoldersMatchNamesAndEveryPictureDecodes) {
 TEST(ShippedData, HelpDocumentAndIcon) {
     std::string doc = testing_support::read_text(kResources / platform::to_path("Tesmir帮助.docx"));
     EXPECT_EQ(doc.substr(0, 2), "PK");  // a .docx is a zip archive
+    // The web edition, for systems where nothing opens a .docx: one UTF-8 page, in Chinese, that needs
+    // no other file (its text is compared with the source by the content check).
+    std::string page = testing_support::read_text(kResources / platform::to_path("Tesmir帮助.html"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_TRUE(platform::is_valid_utf8(page));
+    for (const char* wanted : {"lang=\"zh-CN\"", "<meta charset=\"utf-8\"", "<title>Tesmir", "<style", "</html>"}) {
+        EXPECT_NE(page.find(wanted), std::string::npos) << wanted;
+    }
+    EXPECT_EQ(page.find("<link"), std::string::npos);
     std::vector<platform::IconImage> icon = platform::read_icon(testing_support::read_text(kResources / "tb.ico"));
     ASSERT_FALSE(icon.empty());
     EXPECT_GE(icon.front().width, 48);

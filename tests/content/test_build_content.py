@@ -1,0 +1,97 @@
+"""The content check of scripts/build_content.py on small made-up guides: a help document from which
+pandoc dropped a piece of text must fail the check, a faithful one must pass."""
+
+import io
+import sys
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+from xml.sax.saxutils import escape
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+import build_content as bc  # noqa: E402
+
+SOURCE = """---
+title: 帮助
+lang: zh-CN
+---
+
+# 十、数据
+
+程序保存时把中文写成以 `\\u` 开头的转义形式，**不便**直接阅读。
+
+| 文件 | 内容 |
+|---|---|
+| 除草剂_dict.txt | 除草剂表 |
+
+1. 以管理员身份修改 `C:\\Program Files\\Tesmir`；
+- 用自己的程序文件夹启动程序。
+
+```
+{"花生": ["乙草胺"]}
+```
+"""
+
+# The paragraphs as pandoc writes them: the title, the heading, runs split anywhere, curled quotes.
+FAITHFUL = ["帮助", "十、数据", ["程序保存时把中文写成以 ", "\\u", " 开头的转义形式，", "不便", "直接阅读。"],
+            "文件", "内容", "除草剂_dict.txt", "除草剂表", ["以管理员身份修改 ", "C:\\Program Files\\Tesmir", "；"],
+            "用自己的程序文件夹启动程序。", "{\"花生\": [\"乙草胺\"]}"]
+
+
+def docx(paragraphs):
+    w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+    body = "".join("<w:p>%s</w:p>" % "".join('<w:r><w:t xml:space="preserve">%s</w:t></w:r>' % escape(t)
+                                             for t in ([p] if isinstance(p, str) else p)) for p in paragraphs)
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w") as z:
+        z.writestr("word/document.xml", '<w:document xmlns:w="%s"><w:body>%s</w:body></w:document>' % (w, body))
+    return data.getvalue()
+
+
+class HelpTextCheck(unittest.TestCase):
+    def setUp(self):
+        bc.problems.clear()
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def check_docx(self, paragraphs):
+        path = Path(self.dir.name) / "guide.docx"
+        path.write_bytes(docx(paragraphs))
+        return bc.check_help_text("guide.docx", bc.docx_text(path), SOURCE)
+
+    def test_a_faithful_document_passes(self):
+        self.assertTrue(self.check_docx(FAITHFUL))
+        self.assertEqual(bc.problems, [])
+
+    def test_text_pandoc_swallowed_fails(self):
+        # Pandoc reading raw TeX drops "\\u" and "\\Program", taking them for TeX commands.
+        cases = {2: ["程序保存时把中文写成以 ", " 开头的转义形式，", "不便", "直接阅读。"],
+                 7: ["以管理员身份修改 ", "C: Files\\Tesmir", "；"]}
+        for index, broken in cases.items():
+            with self.subTest(index=index):
+                bc.problems.clear()
+                paragraphs = list(FAITHFUL)
+                paragraphs[index] = broken
+                self.assertFalse(self.check_docx(paragraphs))
+                self.assertEqual(len(bc.problems), 1)
+
+    def test_missing_table_cell_title_or_code_line_fails(self):
+        for dropped in ("除草剂表", "帮助", "{\"花生\": [\"乙草胺\"]}"):
+            with self.subTest(dropped):
+                bc.problems.clear()
+                self.assertFalse(self.check_docx([p for p in FAITHFUL if p != dropped]))
+
+    def test_html_edition_reads_its_body_only(self):
+        page = Path(self.dir.name) / "guide.html"
+        body = "".join("<p>%s</p>" % escape("".join(p) if isinstance(p, list) else p) for p in FAITHFUL)
+        page.write_text("<html lang=\"zh-CN\"><head><title>帮助</title><style>p{}</style></head><body>%s</body></html>"
+                        % body, encoding="utf-8")
+        self.assertTrue(bc.check_help_text("guide.html", bc.html_text(page), SOURCE))
+        page.write_text("<html><head><title>%s</title></head><body></body></html>" % body, encoding="utf-8")
+        self.assertFalse(bc.check_help_text("guide.html", bc.html_text(page), SOURCE))
+
+
+if __name__ == "__main__":
+    unittest.main()
