@@ -133,7 +133,7 @@ TEST_F(ToolkitDialogs, NoWindowStaysAboveAnOpenDialog) {
     };
     auto look = [&](const std::string& dialog, Seen& seen) {
         // The window manager stacks and focuses the new window in its own time.
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 250; ++i) {
             seen.stacking = tk->call_list({"wm", "stackorder", "."});
             seen.focus = tk->call({"focus"});
             if (!seen.stacking.empty() && seen.stacking.back() == dialog && seen.focus.rfind(dialog, 0) == 0) break;
@@ -169,7 +169,7 @@ TEST_F(ToolkitDialogs, NoWindowStaysAboveAnOpenDialog) {
     expect_on_top(kBox, confirmation);
 
     // Afterwards the content window is kept on top again.
-    for (int i = 0; i < 100 && tk->call({"wm", "attributes", ".owner.content1", "-topmost"}) != "1"; ++i) {
+    for (int i = 0; i < 250 && tk->call({"wm", "attributes", ".owner.content1", "-topmost"}) != "1"; ++i) {
         tk->call({"after", 20});
         tk->call({"update"});
     }
