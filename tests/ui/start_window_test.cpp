@@ -289,7 +289,7 @@ TEST_F(StartWindow, CropNamesAreTextNeverScript) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
-TEST_F(StartWindow, AboutBoxAndHelp) {
+TEST_F(StartWindow, AboutBox) {
     start();
     call({ui().mainmenubar, "invoke", 2});
     ASSERT_EQ(dialogs.calls.size(), 1u);
