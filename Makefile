@@ -8,13 +8,17 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The Windows edition: the mingw-w64 cross compiler, Wine to test it, NSIS for its installer.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis openbox locales
 WINDOWS_DIR := build/windows
+# The Debian package: dpkg-shlibdeps computes its Depends; lintian and desktop-file-validate check it.
+DEB_PACKAGES := dpkg-dev lintian desktop-file-utils
+DEB_DIR := build/deb
+DEB_FILE = $(DEB_DIR)/tesmir_$(VERSION)-1_amd64.deb
 VERSION := $(shell awk '/^project/ {print $$3}' CMakeLists.txt)
 FUZZ_SECONDS ?= 60
 
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-test run test bench fuzz clean windows windows-deps windows-tcltk
+.PHONY: deps build build-test run test bench fuzz clean windows windows-deps windows-tcltk deb
 
 deps:
 	@missing=""; \
@@ -43,9 +47,10 @@ run: build
 # when no display is set.
 # The Windows edition follows: its tests under Wine, then its installer installed, started and
 # uninstalled in a scratch Wine setting.
-test: build-test windows
+test: build-test windows deb
 	cd build/test && ../../scripts/with-display.sh ctest --output-on-failure
 	scripts/with-display.sh bash scripts/windows/test.sh
+	scripts/with-display.sh bash tests/package/check_deb.sh $(DEB_FILE)
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTESMIR_TESTS=OFF -DTESMIR_BENCH=ON
@@ -80,6 +85,18 @@ windows: windows-tcltk
 	cmake --build $(WINDOWS_DIR)/program -j $(JOBS)
 	bash scripts/windows/package.sh $(WINDOWS_DIR)/program/Tesmir.exe $(WINDOWS_DIR)/tcltk resources \
 	  $(WINDOWS_DIR) $(VERSION)
+
+# The Debian package $(DEB_FILE): a Release build for /usr with Debian's
+# hardening flags, packed by CPack (packaging/deb/deb.cmake).
+deb:
+	$(MAKE) deps EXTRA_PACKAGES="$(DEB_PACKAGES)"
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(DEB_DIR)/build -DCMAKE_BUILD_TYPE=Release -DTESMIR_TESTS=OFF -DTESMIR_DEB=ON \
+	  -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(DEB_DIR)/build -j $(JOBS)
+	cd $(DEB_DIR) && cpack --config build/CPackConfig.cmake
 
 clean:
 	rm -rf build

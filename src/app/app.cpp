@@ -133,6 +133,18 @@ void App::watch_launches() {
         launch_timer_ = nullptr;
         watching_launches_ = false;
         for (const auto& failure : shell.poll()) {
+            auto help = std::find_if(help_launches_.begin(), help_launches_.end(),
+                                     [&](const HelpLaunch& h) { return h.file == failure.file; });
+            if (help != help_launches_.end()) {
+                HelpLaunch launch = std::move(*help);
+                help_launches_.erase(help);
+                if (launch.document_failure) {
+                    tell_help_failed(*launch.document_failure, failure.reason);
+                } else {
+                    open_help_page(failure.reason);
+                }
+                continue;
+            }
             auto quiet = std::find(quiet_launches_.begin(), quiet_launches_.end(), failure.file);
             if (quiet != quiet_launches_.end()) {
                 quiet_launches_.erase(quiet);
@@ -140,12 +152,46 @@ void App::watch_launches() {
             }
             dialogs.warning("提醒", "无法打开文件：\n" + to_utf8(failure.file) + "\n\n原因：" + failure.reason);
         }
-        if (!shell.pending()) quiet_launches_.clear();
+        if (!shell.pending()) {
+            // What is no longer waited for has started its application.
+            quiet_launches_.clear();
+            help_launches_.clear();
+        }
         watch_launches();
     });
 }
 
-void App::打开帮助() { open_document(state.program_folder / platform::to_path("Tesmir帮助.docx"), "帮助文档"); }
+void App::打开帮助() {
+    // Many desktops have no application for .docx; the page made from the same text opens in any
+    // web browser.
+    if (auto failure = launch_help(state.program_folder / platform::to_path("Tesmir帮助.docx"), std::nullopt)) {
+        open_help_page(*failure);
+    }
+}
+
+std::optional<std::string> App::launch_help(const fs::path& file, std::optional<std::string> document_failure) {
+    if (!platform::is_regular_file(file)) return "文件不存在";
+    if (auto err = shell.open(file)) return err;
+    // Only a launch still waiting can report a failure later; the opener names it by its absolute path.
+    if (!shell.pending()) return std::nullopt;
+    std::error_code ec;
+    help_launches_.push_back({file.is_absolute() ? file : fs::absolute(file, ec), std::move(document_failure)});
+    watch_launches();
+    return std::nullopt;
+}
+
+void App::open_help_page(const std::string& document_failure) {
+    if (auto failure = launch_help(state.program_folder / platform::to_path("Tesmir帮助.html"), document_failure)) {
+        tell_help_failed(document_failure, *failure);
+    }
+}
+
+void App::tell_help_failed(const std::string& document_failure, const std::string& page_failure) {
+    dialogs.warning("提醒", "无法打开帮助文档：\n" + to_utf8(state.program_folder / platform::to_path("Tesmir帮助.docx")) +
+                              "\n原因：" + document_failure + "\n\n网页版帮助也无法打开：\n" +
+                              to_utf8(state.program_folder / platform::to_path("Tesmir帮助.html")) + "\n原因：" +
+                              page_failure);
+}
 
 std::string App::centred_geometry(int width, int height, int screen_width, int screen_height) {
     // Integer division truncates toward zero, as the placement rule asks (−30.5 gives −30).

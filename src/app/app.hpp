@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ public:
     void open_document(const fs::path& file, const std::string& what);
     // Opens a file with its application; a failure goes untold (double-clicked pictures).
     void open_quietly(const fs::path& file);
+    // Opens the help document "Tesmir帮助.docx" of the program folder; where nothing opens it (the
+    // launch fails at once or reports a failure later), the help page "Tesmir帮助.html" instead. The
+    // user is told only when neither opens.
     void 打开帮助();
 
     // Builds the start window and its interface.
@@ -128,6 +132,17 @@ public:
 
 private:
     void watch_launches();
+    // A help launch still waiting for its outcome; `document_failure` is set for the page, which
+    // was opened because the document could not be.
+    struct HelpLaunch {
+        fs::path file;
+        std::optional<std::string> document_failure;
+    };
+    // Starts one help file; the reason when it cannot be started.
+    std::optional<std::string> launch_help(const fs::path& file, std::optional<std::string> document_failure);
+    void open_help_page(const std::string& document_failure);
+    void tell_help_failed(const std::string& document_failure, const std::string& page_failure);
+    std::vector<HelpLaunch> help_launches_;
     // A stored value of an unexpected shape is about to be replaced: keep the store file beside
     // itself and tell the user, once per value.
     void value_replaced(const std::string& where);

@@ -7,7 +7,9 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -59,10 +61,22 @@ class FakeOpener final : public platform::ShellOpener {
 public:
     std::optional<std::string> open(const std::filesystem::path& file) override {
         opened.push_back(file);
-        return failure;
+        if (auto it = fails_at_start.find(file); it != fails_at_start.end()) return it->second;
+        if (failure) return failure;
+        if (auto it = fails_later.find(file); it != fails_later.end()) waiting_.push_back({file, it->second});
+        return std::nullopt;
     }
+    bool pending() const override { return !waiting_.empty(); }
+    std::vector<platform::OpenFailure> poll() override { return std::exchange(waiting_, {}); }
+
     std::vector<std::filesystem::path> opened;
-    std::optional<std::string> failure;
+    std::optional<std::string> failure;  // every launch fails at once with this reason
+    // By file: launches that fail at once, and launches that start and report the failure through
+    // poll() (xdg-open finding no application).
+    std::map<std::filesystem::path, std::string> fails_at_start, fails_later;
+
+private:
+    std::vector<platform::OpenFailure> waiting_;
 };
 
 }  // namespace testing_support

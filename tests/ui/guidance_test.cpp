@@ -475,3 +475,20 @@ TEST_F(Guidance, AStoreWithoutThePeanutRecordReadsAsEmptyAndGetsTheStandardTypes
     press("轮作模式");
     EXPECT_FALSE(state.skill_data_dict["花生"]["栽培技术"]["轮作模式"].get<std::string>().empty());
 }
+
+// "帮助" of the guidance window is the start window's help: the page when the document finds no
+// application.
+TEST_F(Guidance, HelpFallsBackToTheHtmlPage) {
+    open_guidance();
+    const std::filesystem::path docx = program / "Tesmir帮助.docx", html = program / "Tesmir帮助.html";
+    write_text(docx, "doc");
+    write_text(html, "page");
+    opener.fails_later[docx] = "系统中没有可以打开这类文件的应用程序";
+    call({g().mainmenubar, "invoke", 1});
+    for (int i = 0; i < 300 && opener.pending(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        update();
+    }
+    EXPECT_EQ(opener.opened, (std::vector<std::filesystem::path>{docx, html}));
+    EXPECT_TRUE(dialogs.calls.empty());
+}

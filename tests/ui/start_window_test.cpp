@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using store::Json;
 using testing_support::read_text;
 using testing_support::UiTest;
@@ -286,7 +289,7 @@ TEST_F(StartWindow, CropNamesAreTextNeverScript) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
-TEST_F(StartWindow, AboutBoxAndHelp) {
+TEST_F(StartWindow, AboutBox) {
     start();
     call({ui().mainmenubar, "invoke", 2});
     ASSERT_EQ(dialogs.calls.size(), 1u);
@@ -294,31 +297,117 @@ TEST_F(StartWindow, AboutBoxAndHelp) {
     EXPECT_EQ(dialogs.calls[0].title, "信息显示");
     EXPECT_EQ(dialogs.calls[0].message,
               "\n        软件名称：Orlandel\n        简称：Tesmir\n        版本号：V1.0\n        ");
-
-    // Help without the document: the user is told which file is missing; nothing is started.
-    dialogs.calls.clear();
-    call({ui().mainmenubar, "invoke", 3});
-    const std::string help = platform::to_utf8(program / "Tesmir帮助.docx");
-    ASSERT_EQ(dialogs.calls.size(), 1u);
-    EXPECT_EQ(dialogs.calls[0].kind, "warning");
-    EXPECT_NE(dialogs.calls[0].message.find(help), std::string::npos);
-    EXPECT_TRUE(opener.opened.empty());
-
-    // With the document: it is handed to its application.
-    write_text(program / "Tesmir帮助.docx", "doc");
-    dialogs.calls.clear();
-    call({ui().mainmenubar, "invoke", 3});
-    EXPECT_TRUE(dialogs.calls.empty());
-    ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0], program / "Tesmir帮助.docx");
-
-    // No application for it: the reason is told.
-    opener.failure = "系统中没有可以打开这类文件的应用程序";
-    call({ui().mainmenubar, "invoke", 3});
-    ASSERT_EQ(dialogs.calls.size(), 1u);
-    EXPECT_NE(dialogs.calls[0].message.find(help), std::string::npos);
-    EXPECT_NE(dialogs.calls[0].message.find(*opener.failure), std::string::npos);
 }
+
+// The help document where something opens it, else the help page; the user is told only when
+// neither opens, naming both files and both reasons.
+TEST_F(StartWindow, HelpFallsBackToTheHtmlPageWhereTheDocumentDoesNotOpen) {
+    start();
+    const std::filesystem::path docx = program / "Tesmir帮助.docx", html = program / "Tesmir帮助.html";
+    const std::string no_app = "系统中没有可以打开这类文件的应用程序", no_browser = "打开文件的应用程序未能启动";
+    enum Outcome { Opens, FailsAtStart, FailsLater, Missing };
+    struct Case {
+        const char* name;
+        Outcome document, page;
+        std::vector<std::filesystem::path> opened;
+        std::string document_reason, page_reason;  // in the message; none when both empty
+    };
+    const Case cases[] = {
+        {"document opens", Opens, Opens, {docx}, "", ""},
+        {"document fails at start", FailsAtStart, Opens, {docx, html}, "", ""},
+        {"document fails later", FailsLater, Opens, {docx, html}, "", ""},
+        {"document missing", Missing, Opens, {html}, "", ""},
+        {"both fail at start", FailsAtStart, FailsAtStart, {docx, html}, no_app, no_browser},
+        {"both fail later", FailsLater, FailsLater, {docx, html}, no_app, no_browser},
+        {"document fails later, page missing", FailsLater, Missing, {docx}, no_app, "文件不存在"},
+        {"both missing", Missing, Missing, {}, "文件不存在", "文件不存在"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(docx);
+        std::filesystem::remove(html);
+        opener.opened.clear();
+        opener.fails_at_start.clear();
+        opener.fails_later.clear();
+        dialogs.calls.clear();
+        const auto arrange = [&](const std::filesystem::path& file, Outcome outcome, const std::string& reason) {
+            if (outcome != Missing) write_text(file, "help");
+            if (outcome == FailsAtStart) opener.fails_at_start[file] = reason;
+            if (outcome == FailsLater) opener.fails_later[file] = reason;
+        };
+        arrange(docx, c.document, no_app);
+        arrange(html, c.page, no_browser);
+
+        call({ui().mainmenubar, "invoke", 3});
+        // A failure reported later arrives when the program next polls the launches.
+        for (int i = 0; i < 300 && opener.pending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            update();
+        }
+        EXPECT_FALSE(opener.pending());
+        EXPECT_EQ(opener.opened, c.opened);
+        if (c.document_reason.empty()) {
+            EXPECT_TRUE(dialogs.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        const std::string& message = dialogs.calls[0].message;
+        EXPECT_EQ(dialogs.calls[0].kind, "warning");
+        const std::size_t d = message.find(platform::to_utf8(docx)), h = message.find(platform::to_utf8(html));
+        ASSERT_NE(d, std::string::npos) << message;
+        ASSERT_NE(h, std::string::npos) << message;
+        EXPECT_NE(message.find(c.document_reason, d), std::string::npos) << message;
+        EXPECT_NE(message.find(c.page_reason, h), std::string::npos) << message;
+        EXPECT_LT(message.find(c.document_reason, d), h) << message;
+    }
+}
+
+// Other documents have no page to fall back on: their failure is told as it is.
+TEST_F(StartWindow, OtherDocumentsAreToldWithoutAFallback) {
+    start();
+    const std::filesystem::path other = program / "其他.docx";
+    write_text(other, "doc");
+    write_text(program / "Tesmir帮助.html", "help");
+    write_text(program / "其他.html", "page");
+    opener.fails_later[other] = "系统中没有可以打开这类文件的应用程序";
+    app->open_document(other, "文档");
+    for (int i = 0; i < 300 && opener.pending(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        update();
+    }
+    EXPECT_EQ(opener.opened, std::vector<std::filesystem::path>{other});
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_NE(dialogs.calls[0].message.find(platform::to_utf8(other)), std::string::npos);
+    EXPECT_EQ(dialogs.calls[0].message.find("html"), std::string::npos);
+}
+
+#ifndef _WIN32
+// With the real opener: xdg-open's failure for the document is matched to the help launch and the
+// page is opened by its own launch.
+TEST_F(StartWindow, HelpFallsBackWithTheDesktopOpener) {
+    const std::filesystem::path script = home / "fake-xdg-open";
+    write_text(script, "#!/bin/sh\ncase \"$1\" in *.docx) exit 3;; esac\n: > \"$1.opened\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    write_text(program / "Tesmir帮助.docx", "doc");
+    write_text(program / "Tesmir帮助.html", "page");
+    platform::DesktopOpener desktop(script.string());
+    problems = app::load_startup(state, {home.path(), program.path()});
+    tk = std::make_unique<tk::Interp>();
+    app = std::make_unique<app::App>(state, *tk, dialogs, clock, desktop);
+    app->启动窗口();
+    update();
+
+    call({ui().mainmenubar, "invoke", 3});
+    const std::filesystem::path marker = program / "Tesmir帮助.html.opened";
+    for (int i = 0; i < 500 && !(std::filesystem::exists(marker) && !desktop.pending()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        update();
+    }
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_TRUE(dialogs.calls.empty());
+    app.reset();
+}
+#endif
 
 TEST_F(StartWindow, StartUpProblemsAreShownOnceTheWindowIsUp) {
     write_text(program / "data_bank_dict.txt", "{broken");
