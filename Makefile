@@ -2,7 +2,7 @@
 PACKAGES := cmake make g++ pkg-config python3 \
 	tcl8.6-dev tk8.6-dev nlohmann-json3-dev libicu-dev libvips-dev libfontconfig-dev \
 	libgtest-dev libbenchmark-dev libjpeg-turbo-progs \
-	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk
+	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk openbox
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The Windows edition: the mingw-w64 cross compiler, Wine to test it, NSIS for its installer.
