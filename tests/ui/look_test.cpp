@@ -239,6 +239,10 @@ TEST_F(Look, DialogsKeepTheToolkitsFonts) {
                     // The toolkit's named fonts (TkDefaultFont, TkCaptionFont, ...), never the program's.
                     EXPECT_EQ(font.rfind("Tk", 0), 0u) << font;
                     EXPECT_LT(tk->call_int({"font", "actual", font, "-size"}), 20) << font;
+                    if (cls == "TButton" && !call({w, "cget", "-text"}).empty()) {
+                        // As wide as the toolkit makes its buttons, whatever their one or two characters.
+                        EXPECT_GE(winfo("reqwidth", w), tk->call_int({"font", "measure", font, "00000000000"})) << w;
+                    }
                     looked_at.push_back(w);
                 }
             } catch (const tk::Error& e) {

@@ -64,6 +64,11 @@ void use_mystyle(tk::Interp& tk, const std::string& wheat) {
     // The program's labels are flat: the border their element keeps around the text would only take
     // room (it decides whether the guidance window's buttons fit its height).
     tk.call({"ttk::style", "configure", kLabelStyle, "-borderwidth", 0});
+    // A theme made from "alt" does not take alt's own button settings, which would leave the
+    // toolkit's dialogs with buttons as narrow as "是" and "否": the base style gets alt's minimum
+    // width and padding back, and the program's buttons keep the element defaults they always had.
+    tk.call({"ttk::style", "configure", "TButton", "-width", -11, "-padding", std::vector<std::string>{"1", "1"}});
+    tk.call({"ttk::style", "configure", kButtonStyle, "-width", -1, "-padding", 0});
 }
 
 启动界面::启动界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
