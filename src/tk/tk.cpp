@@ -3,6 +3,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -197,6 +198,9 @@ struct TimerTrampoline {
     static void fire(ClientData cd) {
         std::unique_ptr<TimerData> d(static_cast<TimerData*>(cd));
         d->owner->timers_.erase(d.get());
+        // Once the application's windows are gone (the program is ending) a timer has nothing left
+        // to show or update, and every toolkit command would fail.
+        if (!d->owner->has_main_window()) return;
         try {
             d->fn();
         } catch (const std::exception& e) {
@@ -404,7 +408,16 @@ void Interp::set_background_error_handler(std::function<void(const std::string&)
 }
 
 void Interp::report_background_error(const std::string& message) {
-    if (background_error_) background_error_(message);
+    // Called from the toolkit's own callbacks: nothing may be thrown back into them.
+    try {
+        if (background_error_ && has_main_window()) {
+            background_error_(message);
+            return;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height) {

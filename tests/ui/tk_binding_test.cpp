@@ -145,3 +145,27 @@ TEST_F(TkBinding, PendingTimersDieWithTheInterpreter) {
     tk.reset();  // the long timer must not outlive its interpreter
     EXPECT_FALSE(fired);
 }
+
+// The program ends by destroying its root window; a timer still pending then (a picture being
+// polled for, a window being let go) finds no application to work on. It must neither run into
+// the destroyed application nor carry an error out of the event loop, which would end the program
+// with a failure status.
+TEST_F(TkBinding, TimersPendingWhenTheApplicationEndsDoNothing) {
+    bool fired = false;
+    tk->after(0, [&] {
+        fired = true;
+        tk->call({"winfo", "exists", ".x"});
+    });
+    tk->call({"destroy", "."});
+    EXPECT_NO_THROW(tk->call({"update"}));
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(background_errors.empty());
+}
+
+// A background error that cannot be shown (the handler fails) is written out, never thrown into
+// the toolkit's event loop.
+TEST_F(TkBinding, AFailingBackgroundErrorHandlerStaysInside) {
+    tk->set_background_error_handler([](const std::string&) { throw tk::Error("no window to show it in"); });
+    tk->after(0, [] { throw std::runtime_error("timer failed"); });
+    EXPECT_NO_THROW(tk->update());
+}
