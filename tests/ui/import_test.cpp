@@ -1,6 +1,7 @@
 // "导入数据" of the guidance window: a backup folder's store replaces the technique store.
 #include "platform/files.hpp"
 #include "store/json_form.hpp"
+#include "ui/content/content_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/start/start_window.hpp"
 #include "ui_fixture.hpp"

@@ -144,7 +144,7 @@ KeptStore keep_current_store(const app::AppState& state, const platform::LocalTi
 
 }  // namespace
 
-void import_backup(app::App& app, const std::string& window) {
+void import_backup(app::App& app, std::string window) {
     // The guidance window can be closed while a dialog is open, its interface let go with it: only
     // the program and the window's name are used until the window is known to be still there.
     std::string chosen = app.dialogs.choose_directory("");

@@ -47,7 +47,8 @@ KeptStore keep_before_import(const std::filesystem::path& store_file, const std:
                              const platform::LocalTime& time);
 
 // The menu action of the guidance window `window`: choose, read, ask, keep, replace, save and show.
-// Dropped without a word when the window is closed while the chooser or the question is open.
-void import_backup(app::App& app, const std::string& window);
+// Dropped without a word when the window is closed while the chooser or the question is open; the
+// name is taken by value, as the interface holding it is let go with the window.
+void import_backup(app::App& app, std::string window);
 
 }  // namespace ui
