@@ -6,6 +6,7 @@
 #include "platform/window_icon.hpp"
 #include "store/growth_stage.hpp"
 #include "store/planting.hpp"
+#include "tk/widgets.hpp"
 #include "ui/content/content_window.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/settings/settings_window.hpp"
@@ -283,6 +284,15 @@ std::string App::技术内容显示窗口() {
     platform::keep_on_top(tk, window);
     tk.call({"wm", "geometry", window, centred_geometry(1000, 450, state.screenwidth, state.screenheight)});
     return window;
+}
+
+void App::close_content_windows() {
+    for (auto& content : content_uis) {
+        if (tk::window_exists(tk, content->master)) tk.call({"destroy", content->master});
+        retire(std::move(content));
+    }
+    content_uis.clear();
+    skill_show_window.clear();
 }
 
 void App::关闭启动窗口() {

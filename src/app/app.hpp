@@ -79,6 +79,8 @@ public:
 
     // A new content window (a toplevel of the start window); returns its path.
     std::string 技术内容显示窗口();
+    // Closes every content window (their texts belong to a store that has been replaced).
+    void close_content_windows();
 
     // The technique editor and the settings window, each in place of the hidden start window.
     void 技术编辑();

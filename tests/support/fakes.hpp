@@ -54,7 +54,9 @@ class FakeClock final : public platform::Clock {
 public:
     explicit FakeClock(store::Date d = {2026, 12, 15}) : date(d) {}
     store::Date today() const override { return date; }
+    platform::LocalTime now() const override { return {date, hour, minute, second}; }
     store::Date date;
+    int hour = 9, minute = 5, second = 7;
 };
 
 class FakeOpener final : public platform::ShellOpener {

@@ -117,7 +117,8 @@ TEST_F(Guidance, OpensInPlaceOfTheStartWindowWithThePanelFromTheRecord) {
     EXPECT_EQ(cget(g().title_soft, "-text"), "Velgrin玉米");
     EXPECT_EQ(cget(g().mainmenubar, "-font"), "宋体 18 bold");
     EXPECT_EQ(call({g().mainmenubar, "entrycget", 0, "-label"}), "导出数据");
-    EXPECT_EQ(call({g().mainmenubar, "entrycget", 1, "-label"}), "帮助");
+    EXPECT_EQ(call({g().mainmenubar, "entrycget", 1, "-label"}), "导入数据");
+    EXPECT_EQ(call({g().mainmenubar, "entrycget", 2, "-label"}), "帮助");
 
     // The record only held the crop: the defaults are added in order and saved.
     const std::string expected = store::to_json_text(Json{{"轮种作物", "玉米"}, {"规模", 20}, {"地点", "Ostmarrow"},
@@ -484,7 +485,7 @@ TEST_F(Guidance, HelpFallsBackToTheHtmlPage) {
     write_text(docx, "doc");
     write_text(html, "page");
     opener.fails_later[docx] = "系统中没有可以打开这类文件的应用程序";
-    call({g().mainmenubar, "invoke", 1});
+    call({g().mainmenubar, "invoke", "帮助"});
     for (int i = 0; i < 300 && opener.pending(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         update();

@@ -7,6 +7,7 @@
 #include "ui/content/content_window.hpp"
 #include "ui/content/picture_logic.hpp"
 #include "ui/guidance/backup.hpp"
+#include "ui/guidance/backup_import.hpp"
 #include "ui/guidance/guidance_logic.hpp"
 #include "ui/styles.hpp"
 
@@ -35,6 +36,8 @@ void 技术界面::添加部件() {
              std::vector<std::string>{"宋体", "18", "bold"}, "-relief", "sunken"});
     tk.call({mainmenubar, "add", "command", "-label", "导出数据", "-command",
              cmd([this](const tk::Args&) { 导出数据(); }).name()});
+    tk.call({mainmenubar, "add", "command", "-label", "导入数据", "-command",
+             cmd([this](const tk::Args&) { 导入数据(); }).name()});
     tk.call({mainmenubar, "add", "command", "-label", "帮助", "-command",
              cmd([this](const tk::Args&) { helptext(); }).name()});
     tk.call({master, "configure", "-menu", mainmenubar});
@@ -134,7 +137,7 @@ void 技术界面::添加部件() {
     }
 }
 
-void 技术界面::显示种植参数() {
+bool 技术界面::显示种植参数() {
     app::AppState& s = app_.state;
     int year = app_.clock.today().year;
     Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
@@ -155,7 +158,7 @@ void 技术界面::显示种植参数() {
     tk.call({除草剂, "configure", "-values", common});
     tk.set_var(除草剂V, common.empty() ? std::string() : common.front());
     add_herbicide_entries(s.skill_data_dict, common);
-    app_.save_data();
+    return app_.save_data();
 }
 
 void 技术界面::label_resize(int width) {
@@ -285,6 +288,8 @@ void 技术界面::导出数据() {
     }
     app.dialogs.info("提醒", backup_message(result.backup_folder));
 }
+
+void 技术界面::导入数据() { import_backup(app_, master); }
 
 void 技术界面::关闭_技术指导窗口() { app_.关闭_技术指导窗口(text(花生播种日期V)); }
 

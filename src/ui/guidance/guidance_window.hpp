@@ -14,7 +14,8 @@ class 技术界面 {
 public:
     技术界面(app::App& app, std::string master);
 
-    void 显示种植参数();
+    // Fills the panel from the store's planting-parameter record and saves the store; true when saved.
+    bool 显示种植参数();
     void label_resize(int width);
     void helptext();
     void 关闭_技术指导窗口();
@@ -35,6 +36,7 @@ public:
     void 除草剂_select();
     void show_peanut_period();
     void 导出数据();
+    void 导入数据();
 
     // Widget paths and text variables, for the handlers and for tests.
     std::string master;
