@@ -8,6 +8,7 @@
 #include "ui/content/picture_logic.hpp"
 #include "ui/guidance/backup.hpp"
 #include "ui/guidance/guidance_logic.hpp"
+#include "ui/guidance/search_window.hpp"
 #include "ui/styles.hpp"
 
 namespace ui {
@@ -23,6 +24,8 @@ using store::Json;
     当前建议();
 }
 
+技术界面::~技术界面() = default;
+
 void 技术界面::添加部件() {
     tk::Interp& tk = app_.tk;
     auto cmd = [&](tk::Callback fn) -> const tk::Command& {
@@ -37,6 +40,8 @@ void 技术界面::添加部件() {
              cmd([this](const tk::Args&) { 导出数据(); }).name()});
     tk.call({mainmenubar, "add", "command", "-label", "帮助", "-command",
              cmd([this](const tk::Args&) { helptext(); }).name()});
+    tk.call({mainmenubar, "add", "command", "-label", "查找", "-command",
+             cmd([this](const tk::Args&) { 查找(); }).name()});
     tk.call({master, "configure", "-menu", mainmenubar});
 
     title_soft = tk::child_path(master, "title_soft");
@@ -256,14 +261,16 @@ void 技术界面::当前建议() {
     显示生育期措施(*stage);
 }
 
-void 技术界面::花生品种_select() {
-    std::string name = text(花生品种V);
+void 技术界面::花生品种_select() { 打开品种信息(text(花生品种V)); }
+
+void 技术界面::打开品种信息(const std::string& name) {
     显示品种信息(name);
     get_pic_path_list(name);
 }
 
-void 技术界面::除草剂_select() {
-    std::string name = text(除草剂V);
+void 技术界面::除草剂_select() { 打开除草剂(text(除草剂V)); }
+
+void 技术界面::打开除草剂(const std::string& name) {
     get_pic_path_list("化学除草");
     显示除草剂使用方法(name);
 }
@@ -284,6 +291,23 @@ void 技术界面::导出数据() {
         return;
     }
     app.dialogs.info("提醒", backup_message(result.backup_folder));
+}
+
+void 技术界面::查找() {
+    if (search_ui && tk::window_exists(app_.tk, search_ui->window)) {
+        search_ui->refresh();
+        search_ui->raise();
+        return;
+    }
+    search_ui = std::make_unique<查找界面>(app_, *this);
+}
+
+void 技术界面::关闭查找() {
+    if (!search_ui) return;
+    std::string window = search_ui->window;
+    if (tk::window_exists(app_.tk, window)) app_.tk.call({"destroy", window});
+    // Its own close command is running: let it go once the event is done.
+    app_.retire(std::move(search_ui));
 }
 
 void 技术界面::关闭_技术指导窗口() { app_.关闭_技术指导窗口(text(花生播种日期V)); }
