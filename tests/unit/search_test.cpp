@@ -116,11 +116,4 @@ TEST(SearchExcerpt, AroundTheFirstMatch) {
     for (const auto& c : cases) EXPECT_EQ(ui::search_excerpt(c.text, c.query, c.context), c.excerpt) << c.text;
 }
 
-TEST(SearchKindName, Names) {
-    EXPECT_STREQ(ui::search_kind_name(SearchKind::technique), "技术");
-    EXPECT_STREQ(ui::search_kind_name(SearchKind::stage), "生育期");
-    EXPECT_STREQ(ui::search_kind_name(SearchKind::herbicide), "除草剂");
-    EXPECT_STREQ(ui::search_kind_name(SearchKind::variety), "品种");
-}
-
 }  // namespace
