@@ -27,7 +27,7 @@ protected:
                         {"除草剂", {{"乙草胺", "播后苗前喷雾"}}}}},
                       {"种植参数", {{"轮种作物", "玉米"}}}};
         Json herbicides = {{"花生", {"乙草胺", "精喹禾灵"}}, {"玉米", {"精喹禾灵", "乙草胺"}}};
-        write_text(program / "品种_table_list.txt", R"([["c0","c1","c2","c3"], ["甲","高油酸","","示例一号"]])");
+        write_text(program / "品种_table_list.txt", R"([["c0","c1","c2","c3","c4"], ["甲","","","示例一号","高油酸"]])");
         write_text(program / "data_bank_dict.txt", store::to_json_text(store));
         write_text(program / "除草剂_dict.txt", store::to_json_text(herbicides));
         start();
@@ -54,7 +54,7 @@ protected:
         for (const auto& item : tk->call_list({s().tree, "children", ""})) {
             std::vector<std::string> v = tk->call_list({s().tree, "item", item, "-values"});
             std::string row;
-            for (const auto& x : v) row += (row.empty() ? "" : "|") + x;
+            for (std::size_t i = 0; i < v.size(); ++i) row += (i ? "|" : "") + v[i];
             out.push_back(row);
         }
         return out;
@@ -102,17 +102,17 @@ TEST_F(Search, TypingListsMatchesWithKindNameAndExcerpt) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"生育期|收获期|荚果饱满后及时收获，晾晒"}));
     // A full-width query finds half-width text; a line break shows as a space; a long text is cut.
     type("ＰＨ");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"技术|选地整地|选择土层深厚的沙壤土，pH 6.5 左右。 深耕 25cm…"}));
-    // Name only: the text's beginning.
+    EXPECT_EQ(rows(), (std::vector<std::string>{"技术|选地整地|选择土层深厚的沙壤土，pH 6.5 左右。 深耕 …"}));
+    // The generated weeding text is searched too; a name-only match shows the text's beginning.
     type("乙草胺");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"技术|化学除草|选用花生玉米共用的除草剂：乙草胺，精喹禾灵，严格按照…",
+    EXPECT_EQ(rows(), (std::vector<std::string>{"技术|化学除草|…用花生玉米共用的除草剂：乙草胺，精喹禾灵，严格按照使用…",
                                                 "除草剂|乙草胺|播后苗前喷雾"}));
     type("示例");
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0].substr(0, std::string("品种|示例一号|").size()), "品种|示例一号|");
     // Text that looks like Tcl is shown as it is.
     type("[exec");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"技术|种子处理|播种前晒种两天，[exec rm -rf ~] 不是命令"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"技术|种子处理|播种前晒种两天，[exec rm -rf ~] 不…"}));
     for (const char* empty : {"", "   ", "\u3000"}) {
         type(empty);
         EXPECT_TRUE(rows().empty()) << empty;

@@ -18,7 +18,7 @@ TEST(SearchFold, FullWidthHalfWidthAndCase) {
         {"Ｐ２Ｏ５（ｐＨ）", "p2o5(ph)"},
         {"！～", "!~"},                       // the first and last full-width forms
         {"甲\u3000乙", "甲 乙"},              // the ideographic space
-        {"花生，轮作。", "花生，轮作。"},     // CJK punctuation has no ASCII form: kept
+        {"花生，轮作。", "花生,轮作。"},      // a full-width comma folds; 。 has no ASCII form
         {"ｰ・", "ｰ・"},                       // half-width katakana and U+30FB: kept
         {"Ä é Ω 𠮷 🥜", "Ä é Ω 𠮷 🥜"},     // only ASCII letters change case
         {"a\xFF\xE4\xB8", "a\xFF\xE4\xB8"},  // bytes that are not UTF-8 pass through
