@@ -3,6 +3,8 @@
 #include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/guidance_window.hpp"
 
+#include <tuple>
+
 namespace ui {
 
 namespace {
