@@ -39,7 +39,7 @@ startup_runs=${STARTUP_RUNS:-30}
 
 save_bench="$build/bench/tesmir_save_bench"
 program="$build/tesmir"
-for f in "$save_bench" "$program"; do
+for f in "$save_bench" "$program" "$build/bench/tesmir_search_bench"; do
   if [ ! -x "$f" ]; then
     echo "run.sh: $f is missing; build with -DTESMIR_BENCH=ON first (make bench)" >&2
     exit 1
@@ -115,6 +115,14 @@ echo "== Pictures and the guidance window"
 echo "== Pressing \"下一张\" onto costly pictures"
 "$python" "$here/hostile_pictures.py" --build "$build" --work "$work/hostile" --runs "${HOSTILE_RUNS:-5}"
 
+echo "== One keystroke's search on 20,000 texts: ours, then Python"
+mkdir -p "$work/search"
+"$python" "$here/search_data.py" "$work/search/store.json" "$work/search/keystrokes.txt"
+"$build/bench/tesmir_search_bench" --store="$work/search/store.json" --keystrokes="$work/search/keystrokes.txt" \
+  --out="$work/search/ours.json" --repeat="${SEARCH_REPEAT:-50}"
+"$python" "$here/search_py.py" --store "$work/search/store.json" --keystrokes "$work/search/keystrokes.txt" \
+  --ours "$work/search/ours.json" --repeat "${SEARCH_REPEAT:-50}" --markdown "$work/search/search.md"
+
 busy_after=$("$python" "$here/busy.py")
 
 echo
@@ -122,4 +130,4 @@ echo
   --startup "$work/startup.json" --markdown "$work/results.md" \
   --busy "$busy_before" "$busy_after"
 echo
-echo "(results also in $work/results.md, $work/pictures/pictures.md and $work/hostile/hostile.md)"
+echo "(results also in $work/results.md, $work/pictures/pictures.md, $work/hostile/hostile.md and $work/search/search.md)"

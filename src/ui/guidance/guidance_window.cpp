@@ -9,6 +9,7 @@
 #include "ui/guidance/backup.hpp"
 #include "ui/guidance/backup_import.hpp"
 #include "ui/guidance/guidance_logic.hpp"
+#include "ui/guidance/search_window.hpp"
 #include "ui/styles.hpp"
 
 namespace ui {
@@ -23,6 +24,8 @@ using store::Json;
     显示种植参数();
     当前建议();
 }
+
+技术界面::~技术界面() = default;
 
 void 技术界面::添加部件() {
     tk::Interp& tk = app_.tk;
@@ -40,6 +43,8 @@ void 技术界面::添加部件() {
              cmd([this](const tk::Args&) { 导入数据(); }).name()});
     tk.call({mainmenubar, "add", "command", "-label", "帮助", "-command",
              cmd([this](const tk::Args&) { helptext(); }).name()});
+    tk.call({mainmenubar, "add", "command", "-label", "查找", "-command",
+             cmd([this](const tk::Args&) { 查找(); }).name()});
     tk.call({master, "configure", "-menu", mainmenubar});
 
     title_soft = tk::child_path(master, "title_soft");
@@ -259,14 +264,16 @@ void 技术界面::当前建议() {
     显示生育期措施(*stage);
 }
 
-void 技术界面::花生品种_select() {
-    std::string name = text(花生品种V);
+void 技术界面::花生品种_select() { 打开品种信息(text(花生品种V)); }
+
+void 技术界面::打开品种信息(const std::string& name) {
     显示品种信息(name);
     get_pic_path_list(name);
 }
 
-void 技术界面::除草剂_select() {
-    std::string name = text(除草剂V);
+void 技术界面::除草剂_select() { 打开除草剂(text(除草剂V)); }
+
+void 技术界面::打开除草剂(const std::string& name) {
     get_pic_path_list("化学除草");
     显示除草剂使用方法(name);
 }
@@ -290,6 +297,23 @@ void 技术界面::导出数据() {
 }
 
 void 技术界面::导入数据() { import_backup(app_, master); }
+
+void 技术界面::查找() {
+    if (search_ui && tk::window_exists(app_.tk, search_ui->window)) {
+        search_ui->refresh();
+        search_ui->raise();
+        return;
+    }
+    search_ui = std::make_unique<查找界面>(app_, *this);
+}
+
+void 技术界面::关闭查找() {
+    if (!search_ui) return;
+    std::string window = search_ui->window;
+    if (tk::window_exists(app_.tk, window)) app_.tk.call({"destroy", window});
+    // Its own close command is running: let it go once the event is done.
+    app_.retire(std::move(search_ui));
+}
 
 void 技术界面::关闭_技术指导窗口() { app_.关闭_技术指导窗口(text(花生播种日期V)); }
 

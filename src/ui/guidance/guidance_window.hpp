@@ -5,14 +5,18 @@
 #include "tk/tk.hpp"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ui {
 
+class 查找界面;
+
 class 技术界面 {
 public:
     技术界面(app::App& app, std::string master);
+    ~技术界面();
 
     // Fills the panel from the store's planting-parameter record and saves the store; true when saved.
     bool 显示种植参数();
@@ -34,9 +38,16 @@ public:
     void 当前建议();
     void 花生品种_select();
     void 除草剂_select();
+    // What the variety picker and the herbicide picker do with a name.
+    void 打开品种信息(const std::string& name);
+    void 打开除草剂(const std::string& name);
     void show_peanut_period();
     void 导出数据();
     void 导入数据();
+    // "查找": opens the search window, or brings the open one to the front.
+    void 查找();
+    void 关闭查找();
+    std::unique_ptr<查找界面> search_ui;
 
     // Widget paths and text variables, for the handlers and for tests.
     std::string master;

@@ -1,0 +1,212 @@
+#include "ui/guidance/search.hpp"
+
+#include "store/planting.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ui {
+
+namespace {
+
+constexpr char kSeparator = '\xFF';
+
+// The length of the UTF-8 sequence at `i` (1 for a byte that does not start a valid one).
+std::size_t sequence_length(std::string_view s, std::size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (i + n > s.size()) return 1;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    }
+    return n;
+}
+
+// Folds the character at `i` onto `out`; returns how many bytes of `s` it took.
+std::size_t fold_one(std::string_view s, std::size_t i, std::string& out) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c));
+        return 1;
+    }
+    std::size_t n = sequence_length(s, i);
+    if (n == 3) {
+        unsigned char b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
+        char32_t cp = (char32_t(c & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | char32_t(b2 & 0x3F);
+        if (cp >= 0xFF01 && cp <= 0xFF5E) {
+            char a = static_cast<char>(cp - 0xFF01 + 0x21);
+            out.push_back(a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a);
+            return 3;
+        }
+        if (cp == 0x3000) {
+            out.push_back(' ');
+            return 3;
+        }
+    }
+    out.append(s.substr(i, n));
+    return n;
+}
+
+void add_type(std::vector<SearchEntry>& entries, const store::Json& peanut, const char* type, SearchKind kind,
+              const std::vector<GeneratedText>* generated) {
+    std::vector<bool> placed(generated ? generated->size() : 0, false);
+    auto t = peanut.is_object() ? peanut.find(type) : peanut.end();
+    if (t != peanut.end() && t->is_object()) {
+        for (auto it = t->begin(); it != t->end(); ++it) {
+            std::string name = it.key();
+            bool replaced = false;
+            for (std::size_t g = 0; generated && g < generated->size(); ++g) {
+                if ((*generated)[g].name == name && !placed[g]) {
+                    entries.push_back({kind, name, (*generated)[g].text});
+                    placed[g] = replaced = true;
+                }
+            }
+            if (!replaced && it->is_string()) entries.push_back({kind, name, it->get<std::string>()});
+        }
+    }
+    for (std::size_t g = 0; g < placed.size(); ++g) {
+        if (!placed[g]) entries.push_back({kind, (*generated)[g].name, (*generated)[g].text});
+    }
+}
+
+// Characters `text[from, to)` as one line: a line break (\r\n counted once) or a tab shows as a space.
+void append_as_line(std::string& out, std::string_view text, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < to && text[i + 1] == '\n') continue;
+        out.push_back(c == '\n' || c == '\r' || c == '\t' ? ' ' : c);
+    }
+}
+
+}  // namespace
+
+const char* search_kind_name(SearchKind kind) {
+    switch (kind) {
+        case SearchKind::technique: return "技术";
+        case SearchKind::stage: return "生育期";
+        case SearchKind::herbicide: return "除草剂";
+        case SearchKind::variety: return "品种";
+    }
+    return "";
+}
+
+std::string fold_for_search(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) i += fold_one(text, i, out);
+    return out;
+}
+
+SearchIndex::SearchIndex(std::vector<SearchEntry> entries) : entries_(std::move(entries)) {
+    std::size_t size = 0;
+    for (const auto& e : entries_) size += e.name.size() + e.text.size() + 2;
+    folded_.reserve(size);
+    starts_.reserve(entries_.size() + 1);
+    for (const auto& e : entries_) {
+        starts_.push_back(folded_.size());
+        for (std::string_view part : {std::string_view(e.name), std::string_view(e.text)}) {
+            for (std::size_t i = 0; i < part.size();) i += fold_one(part, i, folded_);
+            folded_.push_back(kSeparator);
+        }
+    }
+    starts_.push_back(folded_.size());
+    for (unsigned char c : folded_) ++byte_count_[c];
+}
+
+SearchIndex::Result SearchIndex::find(std::string_view query, std::size_t limit) const {
+    Result result;
+    std::string q = fold_for_search(query);
+    std::size_t first = q.find_first_not_of(' '), last = q.find_last_not_of(' ');
+    if (first == std::string::npos) return result;
+    q = q.substr(first, last - first + 1);
+    if (q.find(kSeparator) != std::string::npos || q.size() > folded_.size()) return result;
+
+    // Looks for the query's rarest byte with memchr and compares the rest around it: far fewer
+    // candidates than the first byte gives, which for Chinese text is a lead byte most characters share.
+    std::size_t key = 0;
+    for (std::size_t k = 1; k < q.size(); ++k) {
+        if (byte_count_[static_cast<unsigned char>(q[k])] < byte_count_[static_cast<unsigned char>(q[key])]) key = k;
+    }
+    const char key_byte = q[key];
+    const char* data = folded_.data();
+    const std::size_t end = folded_.size();
+    std::size_t pos = key;  // where the key byte may be found next
+    std::size_t entry = 0;
+    while (pos < end) {
+        const void* found = std::memchr(data + pos, key_byte, end - pos);
+        if (!found) break;
+        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        std::size_t begin = at - key;
+        if (begin + q.size() <= end && std::memcmp(data + begin, q.data(), q.size()) == 0) {
+            // The entry holding the match; the search goes on at the next entry.
+            entry = static_cast<std::size_t>(std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(entry),
+                                                              starts_.end(), begin) -
+                                              starts_.begin()) -
+                    1;
+            if (result.hits.size() < limit) result.hits.push_back({entry});
+            ++result.total;
+            pos = starts_[entry + 1] + key;
+        } else {
+            pos = at + 1;
+        }
+    }
+    return result;
+}
+
+SearchIndex build_search_index(const store::Json& store, const std::vector<GeneratedText>& generated,
+                               const store::VarietyDict& varieties) {
+    std::vector<SearchEntry> entries;
+    store::Json none;
+    const store::Json* peanut = &none;
+    if (store.is_object()) {
+        auto p = store.find(store::kPeanutRecord);
+        if (p != store.end()) peanut = &*p;
+    }
+    add_type(entries, *peanut, "栽培技术", SearchKind::technique, &generated);
+    add_type(entries, *peanut, "生育期", SearchKind::stage, nullptr);
+    add_type(entries, *peanut, "除草剂", SearchKind::herbicide, nullptr);
+    for (const auto& name : varieties.names()) {
+        const std::string* text = varieties.find(name);
+        entries.push_back({SearchKind::variety, name, text ? *text : std::string()});
+    }
+    return SearchIndex(std::move(entries));
+}
+
+std::string search_excerpt(std::string_view text, std::string_view query, std::size_t context) {
+    std::string folded;
+    folded.reserve(text.size());
+    std::string q = fold_for_search(query);
+    std::size_t first = q.find_first_not_of(' '), last = q.find_last_not_of(' ');
+    q = first == std::string::npos ? std::string() : q.substr(first, last - first + 1);
+
+    // Where each character of `text` begins, and where its folded form begins.
+    std::vector<std::size_t> at, folded_at;
+    at.reserve(text.size() + 1);
+    folded_at.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size();) {
+        at.push_back(i);
+        folded_at.push_back(folded.size());
+        i += fold_one(text, i, folded);
+    }
+    at.push_back(text.size());
+    folded_at.push_back(folded.size());
+    const std::size_t chars = at.size() - 1;
+
+    std::size_t match = q.empty() ? std::string::npos : folded.find(q);
+    std::size_t from = 0, to = std::min(chars, 2 * context);  // in characters
+    if (match != std::string::npos) {
+        std::size_t m0 = static_cast<std::size_t>(std::lower_bound(folded_at.begin(), folded_at.end(), match) -
+                                                  folded_at.begin());
+        std::size_t m1 = static_cast<std::size_t>(
+            std::lower_bound(folded_at.begin(), folded_at.end(), match + q.size()) - folded_at.begin());
+        from = m0 > context ? m0 - context : 0;
+        to = std::min(chars, m1 + context);
+    }
+    std::string out;
+    if (from > 0) out += "…";
+    append_as_line(out, text, at[from], at[to]);
+    if (to < chars) out += "…";
+    return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,119 @@
+#include "ui/guidance/search.hpp"
+
+#include <gtest/gtest.h>
+
+using store::Json;
+using ui::SearchKind;
+
+namespace {
+
+TEST(SearchFold, FullWidthHalfWidthAndCase) {
+    struct Case {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"ＡＢＣ１２３", "abc123"},
+        {"ａｂｃ", "abc"},
+        {"ABC abc", "abc abc"},
+        {"Ｐ２Ｏ５（ｐＨ）", "p2o5(ph)"},
+        {"！～", "!~"},                       // the first and last full-width forms
+        {"甲\u3000乙", "甲 乙"},              // the ideographic space
+        {"花生，轮作。", "花生,轮作。"},      // a full-width comma folds; 。 has no ASCII form
+        {"ｰ・", "ｰ・"},                       // half-width katakana and U+30FB: kept
+        {"Ä é Ω 𠮷 🥜", "Ä é Ω 𠮷 🥜"},     // only ASCII letters change case
+        {"a\xFF\xE4\xB8", "a\xFF\xE4\xB8"},  // bytes that are not UTF-8 pass through
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::fold_for_search(c.text), c.folded) << c.text;
+}
+
+ui::SearchIndex small_index() {
+    return ui::SearchIndex({{SearchKind::technique, "选地整地", "选择土层深厚的 ABC-12 沙壤土"},
+                            {SearchKind::stage, "收获期", "荚果饱满后及时收获"},
+                            {SearchKind::herbicide, "乙草胺", "播后苗前喷雾，每亩５０ｍＬ"},
+                            {SearchKind::variety, "Quillet3", "高油酸品种"}});
+}
+
+std::vector<std::size_t> found(const ui::SearchIndex& index, std::string_view query) {
+    std::vector<std::size_t> out;
+    for (auto hit : index.find(query, 100).hits) out.push_back(hit.entry);
+    return out;
+}
+
+TEST(SearchIndex, FindsByNameOrTextIgnoringWidthAndCase) {
+    ui::SearchIndex index = small_index();
+    struct Case {
+        const char* query;
+        std::vector<std::size_t> entries;
+    } cases[] = {
+        {"沙壤土", {0}},
+        {"ａｂｃ－１２", {0}},   // full-width query, half-width text
+        {"50ml", {2}},           // half-width query, full-width text
+        {"收获", {1}},           // name and text: one row
+        {"乙草胺", {2}},         // name only
+        {"QUILLET", {3}},        // name only, other case
+        {"  及时  ", {1}},       // spaces around the query do not count
+        {"\u3000及时", {1}},
+        {"期荚", {}},            // never across the name and the text
+        {"收获期荚果", {}},
+        {"", {}},
+        {"   ", {}},
+        {"\u3000 ", {}},
+        {"没有的", {}},
+        {"\xFF", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(found(index, c.query), c.entries) << c.query;
+}
+
+TEST(SearchIndex, CountsAllButKeepsOnlyTheLimit) {
+    std::vector<ui::SearchEntry> entries;
+    for (int i = 0; i < 10; ++i) entries.push_back({SearchKind::technique, "t" + std::to_string(i), "花生花生"});
+    entries.push_back({SearchKind::technique, "x", "玉米"});
+    ui::SearchIndex index(std::move(entries));
+    auto result = index.find("花生", 3);
+    EXPECT_EQ(result.total, 10u);
+    ASSERT_EQ(result.hits.size(), 3u);
+    EXPECT_EQ(result.hits[2].entry, 2u);
+    EXPECT_EQ(index.find("米", 3).total, 1u);
+}
+
+TEST(SearchIndex, BuiltFromStoreGeneratedTextsAndVarieties) {
+    Json store = Json::parse(R"({"花生": {"栽培技术": {"选地整地": "深耕", "化学除草": "旧的", "坏": 3},
+                                         "生育期": {"收获期": "及时收获"}, "除草剂": {"乙草胺": "喷雾"}},
+                                "玉米": {"栽培技术": {"密植": "深耕"}}})");
+    store::VarietyDict varieties;
+    varieties.set("甲", "示例一号");
+    ui::SearchIndex index =
+        ui::build_search_index(store, {{"化学除草", "新的除草文本"}, {"轮作模式", "深耕轮作"}}, varieties);
+    std::vector<std::tuple<SearchKind, std::string, std::string>> got;
+    for (const auto& e : index.entries()) got.emplace_back(e.kind, e.name, e.text);
+    std::vector<std::tuple<SearchKind, std::string, std::string>> want{
+        {SearchKind::technique, "选地整地", "深耕"},       {SearchKind::technique, "化学除草", "新的除草文本"},
+        {SearchKind::technique, "轮作模式", "深耕轮作"},   {SearchKind::stage, "收获期", "及时收获"},
+        {SearchKind::herbicide, "乙草胺", "喷雾"},          {SearchKind::variety, "甲", "示例一号"}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(index.find("深耕", 10).total, 2u);  // another crop's texts are not searched
+    EXPECT_EQ(ui::build_search_index(Json::array(), {}, {}).entries().size(), 0u);
+}
+
+TEST(SearchExcerpt, AroundTheFirstMatch) {
+    struct Case {
+        const char* text;
+        const char* query;
+        std::size_t context;
+        const char* excerpt;
+    } cases[] = {
+        {"一二三四五六七八九十", "五", 2, "…三四五六七…"},
+        {"一二三四五六七八九十", "一二", 2, "一二三四…"},
+        {"一二三四五六七八九十", "十", 3, "…七八九十"},
+        {"一二\n三\r\n四\t五", "三", 12, "一二 三 四 五"},     // line breaks and tabs as spaces
+        {"ab𠮷cdＥＦgh", "ef", 2, "…cdＥＦgh"},              // the original text, cut between characters
+        {"𠮷𠮷𠮷x𠮷𠮷𠮷", "X", 1, "…𠮷x𠮷…"},
+        {"短文", "没有", 12, "短文"},                          // a name match: the beginning
+        {"一二三四五六七八九十", "名字", 3, "一二三四五六…"},
+        {"", "x", 12, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::search_excerpt(c.text, c.query, c.context), c.excerpt) << c.text;
+}
+
+}  // namespace
