@@ -78,7 +78,7 @@ TEST_F(DataMove, YesCopiesTheFilesAndTheNextStartFindsThem) {
     // The files as they were, byte for byte.
     EXPECT_EQ(read_text(other / "data_bank_dict.txt"), kStore);
     EXPECT_EQ(read_text(other / "peanut_seeding_date.txt"), kDates);
-    EXPECT_EQ(read_text(other / platform::to_path(kVarietyName)), kTable);
+    EXPECT_EQ(read_text(other / kVarietyName), kTable);
     close();
     app::AppState next;
     app::load_startup(next, {home.path(), program.path()});
