@@ -55,7 +55,7 @@ TEST_F(GuidanceTooltip, EnterShowsWhereTheCropStandsAndLeaveHidesIt) {
     ASSERT_EQ(state_of(tip), "normal");
     EXPECT_EQ(cget(tip.label(), "-text"), "播种后第75天 · 结荚期第10天 · 约21天后进入饱果成熟期");
     EXPECT_EQ(call({"wm", "overrideredirect", tip.window()}), "1");
-    EXPECT_EQ(call({"font", "actual", cget(tip.label(), "-font"), "-size"}), "12");
+    EXPECT_EQ(cget(tip.label(), "-font"), "微软雅黑 12");
     call({"event", "generate", g().花生发育阶段, "<Leave>"});
     update();
     EXPECT_EQ(state_of(tip), "withdrawn");
