@@ -8,6 +8,7 @@
 #include "ui/content/picture_logic.hpp"
 #include "ui/guidance/backup.hpp"
 #include "ui/guidance/backup_import.hpp"
+#include "ui/guidance/crop_progress.hpp"
 #include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/search_window.hpp"
 #include "ui/styles.hpp"
@@ -140,6 +141,11 @@ void 技术界面::添加部件() {
         tk.call({"grid", w, "-row", b.row, "-column", b.column, "-columnspan", b.columnspan});
         buttons[text] = w;
     }
+
+    // Computed when shown, from the sowing date in the entry then and today's date.
+    auto progress = [this] { return crop_progress_text(text(花生播种日期V), app_.clock.today()); };
+    stage_tooltip = std::make_unique<Tooltip>(tk, 花生发育阶段, progress);
+    advice_tooltip = std::make_unique<Tooltip>(tk, buttons.at("当前建议"), progress);
 }
 
 bool 技术界面::显示种植参数() {

@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "tk/tk.hpp"
+#include "ui/tooltip.hpp"
 
 #include <map>
 #include <memory>
@@ -59,6 +60,8 @@ public:
     std::string 轮种作物V, 种植地点V, 花生品种V, 目标产量V, 种植规模V, 除草剂V, 花生播种日期V, 花生发育阶段V;
     std::vector<std::string> labels;          // the eight labels of the panel
     std::map<std::string, std::string> buttons;  // button text → widget
+    // Where the crop stands, over the stage box and the "当前建议" button.
+    std::unique_ptr<Tooltip> stage_tooltip, advice_tooltip;
 
     const std::string& close_command() const { return close_cmd_.name(); }
 

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_window.hpp"
 
+#include "app/data_move.hpp"
 #include "platform/files.hpp"
 #include "tk/widgets.hpp"
 #include "ui/styles.hpp"
@@ -60,6 +61,29 @@ void 设置界面::path_change_button() {
     app.tk.set_var(data_path_entryV, chosen);
     app.state.back_path = chosen;
     folder_chosen = true;
+    offer_copy(app, chosen);
+}
+
+void 设置界面::offer_copy(app::App& app, const std::string& chosen) {
+    // The next start reads the new folder; without a store there it would show the program folder's
+    // example data and the user's texts would seem lost. The window may be closed while this
+    // question is open: the folder is chosen by then, so the copy goes on without it.
+    const std::filesystem::path target = platform::to_path(chosen);
+    if (!app::lacks_store(target)) return;
+    bool copy = app.dialogs.ask_yes_no("提醒", "是否把当前的数据文件复制到新文件夹？",
+                                       "新文件夹中还没有技术数据文件 data_bank_dict.txt。复制后，下次启动仍能看到现有的"
+                                       "技术数据和播种日期；不复制，下次启动将从程序文件夹中的示例数据开始。");
+    if (!copy) {
+        app.dialogs.info("提醒", app::describe_no_copy(app.state, target));
+        return;
+    }
+    app::CopyOutcome outcome = app::copy_data_files(app.state, target);
+    std::string message = app::describe_copy(outcome, app.state, target);
+    if (outcome.failed.empty()) {
+        app.dialogs.info("复制数据文件", message);
+    } else {
+        app.dialogs.warning("复制数据文件", message);
+    }
 }
 
 void 设置界面::关闭_设置() { app_.关闭_设置(); }

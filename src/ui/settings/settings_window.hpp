@@ -32,6 +32,8 @@ public:
 
 private:
     void 创建界面();
+    // Offers to copy the data files into a newly chosen folder that holds no store yet.
+    static void offer_copy(app::App& app, const std::string& chosen);
     app::App& app_;
     std::vector<tk::Command> commands_;
     tk::Command close_cmd_;

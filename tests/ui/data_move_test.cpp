@@ -1,0 +1,207 @@
+// Choosing a new data folder in the settings window: the offer to take the data files along.
+#include "app/startup.hpp"
+#include "platform/files.hpp"
+#include "store/json_form.hpp"
+#include "store/planting.hpp"
+#include "ui/settings/settings_window.hpp"
+#include "ui/start/start_window.hpp"
+#include "ui_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+using testing_support::folder_entries;
+using testing_support::read_text;
+using testing_support::TempDir;
+using testing_support::UiTest;
+using testing_support::write_text;
+
+namespace {
+
+const std::string kStore = R"({"花生": {"栽培技术": {"选地整地": "我写的内容"}, "生育期": {}}})";
+const std::string kDates = R"(["2025年4月20日", "2025年4月20日"])";
+const std::string kTable = R"([["花育22", "大果"]])";
+const std::string kVarietyName = "品种_table_list.txt";
+
+class DataMove : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        write_text(program / "data_bank_dict.txt", R"({"花生": {"栽培技术": {"选地整地": "示例"}}})");
+    }
+    // The user's own files in the current data folder.
+    void own_files() {
+        std::filesystem::create_directories(data_folder());
+        write_text(store_file(), kStore);
+        write_text(data_folder() / "peanut_seeding_date.txt", kDates);
+        write_text(data_folder() / platform::to_path(kVarietyName), kTable);
+    }
+    void open_settings() {
+        if (!app) start();
+        call({app->start_ui->mainmenubar, "invoke", 0});
+        update();
+        ASSERT_TRUE(app->settings_ui);
+    }
+    // "新路径", yes, the folder, then `copy` to the copy question.
+    void choose(const std::filesystem::path& folder, bool copy) {
+        dialogs.calls.clear();
+        dialogs.answers = {true, copy};
+        dialogs.folders = {folder.string()};
+        call({app->settings_ui->path_select, "invoke"});
+    }
+    void close() {
+        call({app->settings_ui->close_command()});
+        update();
+    }
+    const testing_support::DialogCall& last() { return dialogs.calls.back(); }
+    bool says(const std::string& text) { return last().message.find(text) != std::string::npos; }
+
+    TempDir other;
+};
+
+}  // namespace
+
+TEST_F(DataMove, YesCopiesTheFilesAndTheNextStartFindsThem) {
+    own_files();
+    open_settings();
+    choose(other.path(), true);
+    ASSERT_EQ(dialogs.calls.size(), 4u);
+    EXPECT_EQ(dialogs.calls[2].kind, "ask");
+    EXPECT_EQ(dialogs.calls[2].message, "是否把当前的数据文件复制到新文件夹？");
+    EXPECT_EQ(last().kind, "info");
+    for (const std::string name : {"data_bank_dict.txt", "peanut_seeding_date.txt", "品种_table_list.txt"}) {
+        EXPECT_TRUE(says("\n  " + name + "（")) << name << "\n" << last().message;
+    }
+    EXPECT_TRUE(says("原来数据文件夹中的文件")) << last().message;
+    // The files as they were, byte for byte.
+    EXPECT_EQ(read_text(other / "data_bank_dict.txt"), kStore);
+    EXPECT_EQ(read_text(other / "peanut_seeding_date.txt"), kDates);
+    EXPECT_EQ(read_text(other / kVarietyName), kTable);
+    close();
+    app::AppState next;
+    app::load_startup(next, {home.path(), program.path()});
+    EXPECT_EQ(next.back_path, other.path().string());
+    EXPECT_EQ(store::text_at(next.skill_data_dict, "花生", "栽培技术", "选地整地"), "我写的内容");
+    EXPECT_EQ(next.peanut_seeding_date, state.peanut_seeding_date);
+}
+
+// The store copied is the data folder's file only while it holds what the program holds; otherwise
+// the store in memory, which is what the user sees and what this run's saves write.
+TEST_F(DataMove, TheStoreInMemoryIsCopiedWhenTheFileIsNotWhatTheProgramHolds) {
+    struct Case {
+        const char* name;
+        std::function<void()> before_start, after_start;
+        const char* said;
+    } cases[] = {
+        {"no store in the data folder (program folder's example)", [] {}, [] {}, "原来的数据文件夹中没有该文件"},
+        {"a change a failed save could not write", [this] { own_files(); },
+         [this] { state.skill_data_dict["花生"]["栽培技术"]["选地整地"] = "未保存的修改"; }, "尚未写入文件的修改"},
+        {"a store refused this run", [this] { own_files(); },
+         [this] { state.refused_writes[state.data_path] = "无法读取"; }, "原来的文件无法读取"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir target;
+        c.before_start();
+        start();
+        c.after_start();
+        open_settings();
+        choose(target.path(), true);
+        EXPECT_EQ(last().kind, "info");
+        EXPECT_TRUE(says(c.said)) << last().message;
+        EXPECT_EQ(read_text(target / "data_bank_dict.txt"), store::to_json_text(state.skill_data_dict));
+        close();
+        app.reset();
+        tk.reset();
+        std::filesystem::remove_all(data_folder());
+        state = {};
+    }
+}
+
+TEST_F(DataMove, NoCopiesNothingAndSaysWhatTheNextStartReads) {
+    own_files();
+    open_settings();
+    choose(other.path(), false);
+    ASSERT_EQ(dialogs.calls.size(), 4u);
+    EXPECT_EQ(last().kind, "info");
+    EXPECT_TRUE(says(other.path().string())) << last().message;
+    EXPECT_TRUE(says("示例数据")) << last().message;
+    EXPECT_TRUE(folder_entries(other.path()).empty());
+    close();
+    EXPECT_EQ(read_text(data_folder() / "back_path.txt"), other.path().string());
+}
+
+TEST_F(DataMove, AFolderThatHasAStoreIsTakenWithoutAQuestion) {
+    own_files();
+    write_text(other / "data_bank_dict.txt", "{}");
+    open_settings();
+    choose(other.path(), true);
+    ASSERT_EQ(dialogs.calls.size(), 2u);  // "是否更改路径？" and the chooser only
+    EXPECT_EQ(read_text(other / "data_bank_dict.txt"), "{}");
+    EXPECT_EQ(folder_entries(other.path()).size(), 1u);
+    EXPECT_EQ(state.back_path, other.path().string());
+}
+
+TEST_F(DataMove, AFileAlreadyInTheNewFolderIsKeptAndSaidSo) {
+    own_files();
+    write_text(other / "peanut_seeding_date.txt", R"(["2020年5月1日", ""])");
+    open_settings();
+    choose(other.path(), true);
+    EXPECT_EQ(last().kind, "info");
+    EXPECT_EQ(read_text(other / "peanut_seeding_date.txt"), R"(["2020年5月1日", ""])");
+    EXPECT_EQ(read_text(other / "data_bank_dict.txt"), kStore);
+    const std::string& m = last().message;
+    auto kept = m.find("没有覆盖");
+    ASSERT_NE(kept, std::string::npos) << m;
+    EXPECT_NE(m.find("peanut_seeding_date.txt", kept), std::string::npos) << m;
+    EXPECT_LT(m.find("data_bank_dict.txt"), kept) << m;
+}
+
+TEST_F(DataMove, AFailedWriteIsToldAndNothingIsLost) {
+    own_files();
+    open_settings();
+    const store::Json before = state.skill_data_dict;
+    // The new folder refuses every new file, as a read-only one would (the tests may run as root).
+    platform::set_write_fault_hook([](platform::WriteStep step, std::size_t) {
+        return step == platform::WriteStep::Create ? EACCES : 0;
+    });
+    choose(other.path(), true);
+    platform::set_write_fault_hook(nullptr);
+    EXPECT_EQ(last().kind, "warning");
+    EXPECT_TRUE(says("未能复制")) << last().message;
+    EXPECT_TRUE(says("data_bank_dict.txt：没有访问权限")) << last().message;
+    EXPECT_TRUE(says("peanut_seeding_date.txt：没有访问权限")) << last().message;
+    EXPECT_TRUE(says(kVarietyName + "：没有访问权限")) << last().message;
+    EXPECT_TRUE(says("没有丢失")) << last().message;
+    EXPECT_TRUE(folder_entries(other.path()).empty());
+    EXPECT_EQ(read_text(store_file()), kStore);
+    EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt"), kDates);
+    EXPECT_EQ(state.skill_data_dict, before);
+    // This run still saves into the folder of the start.
+    EXPECT_TRUE(app->save_data());
+    EXPECT_EQ(state.data_path, store_file());
+}
+
+// The window closed while the copy question is open: the folder is chosen already (closing writes
+// the pointer file), so the answer is still acted on.
+TEST_F(DataMove, ClosingTheWindowDuringTheCopyQuestionStillCopies) {
+    own_files();
+    open_settings();
+    int asked = 0;
+    const std::string window = app->configure_window;
+    dialogs.while_asking = [&] {
+        if (++asked == 2) {
+            call({call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});
+            update();
+        }
+    };
+    choose(other.path(), true);
+    dialogs.while_asking = nullptr;
+    update();
+    EXPECT_FALSE(app->settings_ui);
+    EXPECT_EQ(read_text(data_folder() / "back_path.txt"), other.path().string());
+    EXPECT_EQ(read_text(other / "data_bank_dict.txt"), kStore);
+    EXPECT_EQ(last().kind, "info");
+}
