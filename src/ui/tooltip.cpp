@@ -51,7 +51,9 @@ void Tooltip::show() {
     tk_.call({label_, "configure", "-text", text_()});
     int x = tk_.call_int({"winfo", "rootx", widget_});
     int y = tk_.call_int({"winfo", "rooty", widget_}) + tk_.call_int({"winfo", "height", widget_}) + 2;
-    tk_.call({"wm", "geometry", window_, "+" + std::to_string(x) + "+" + std::to_string(y)});
+    std::string geometry = "+";
+    geometry.append(std::to_string(x)).append("+").append(std::to_string(y));
+    tk_.call({"wm", "geometry", window_, geometry});
     tk_.call({"wm", "deiconify", window_});
     tk_.call({"raise", window_});
 }

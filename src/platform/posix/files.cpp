@@ -222,7 +222,9 @@ std::vector<std::string> list_folder(const fs::path& folder) {
 }
 
 std::optional<fs::path> create_unique_folder(const fs::path& folder, std::string_view stem, std::string& reason) {
-    std::string tmpl = (folder / to_path("." + std::string(stem) + ".XXXXXX")).string();
+    std::string name = ".";
+    name.append(stem).append(".XXXXXX");
+    std::string tmpl = (folder / to_path(name)).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) {

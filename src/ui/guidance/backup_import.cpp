@@ -107,7 +107,10 @@ fs::path kept_before_import_name(const fs::path& store_file, const platform::Loc
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", time.date.year, time.date.month, time.date.day,
                   time.hour, time.minute, time.second);
     fs::path name = store_file;
-    name += std::string(".before-import-") + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
+    std::string suffix = ".before-import-";
+    suffix.append(stamp);
+    if (n > 1) suffix.append("-").append(std::to_string(n));
+    name += suffix;
     return name;
 }
 

@@ -98,7 +98,9 @@ void 查找界面::show_results() {
     if (!rows.empty()) tk.call({tree, "delete", rows});
     for (const auto& hit : result.hits) {
         const SearchEntry& e = index_.entries()[hit.entry];
-        tk.call({tree, "insert", "", "end", "-id", "r" + std::to_string(hit.entry), "-values",
+        std::string id = "r";
+        id.append(std::to_string(hit.entry));
+        tk.call({tree, "insert", "", "end", "-id", id, "-values",
                  std::vector<std::string>{search_kind_name(e.kind), e.name, search_excerpt(e.text, query)}});
     }
     if (result.total > result.hits.size()) {
