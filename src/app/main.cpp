@@ -1,7 +1,6 @@
 // Tesmir: the peanut crop-rotation advisor.
 #include "app/app.hpp"
-#include "app/data_files.hpp"
-#include "app/startup.hpp"
+#include "core/data_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
@@ -24,8 +23,8 @@ namespace {
 
 // A second copy on a data folder in use: say so, bring the running copy's window to the front and
 // end, having written nothing.
-int folder_in_use(const app::AppState& state, const std::string& owner) {
-    const std::string message = "数据文件夹 " + app::quoted(state.data_path.parent_path()) +
+int folder_in_use(const core::DataFolder& data, const std::string& owner) {
+    const std::string message = "数据文件夹 " + core::quoted(data.folder()) +
                                 " 正由另一个正在运行的 Tesmir 使用。\n\n同一个数据文件夹上不能同时运行两个 Tesmir，"
                                 "否则两处的修改会相互覆盖。请使用已经打开的窗口。";
     try {
@@ -57,35 +56,28 @@ int main(int /*argc*/, char** argv) {
     tk::Interp::set_script_libraries(platform::to_utf8(scripts.tcl), platform::to_utf8(scripts.tk));
 
     app::AppState state;
-    std::vector<std::string> problems = app::locate_data_folder(state, app::process_env());
+    core::DataFolder data(state);
+    std::vector<std::string> problems = data.locate(core::process_env());
     tk::Interp::init_library(argv[0]);
     if (*platform::file_name_encoding()) tk::Interp::set_system_encoding(platform::file_name_encoding());
     tk::Interp::set_application_name(app::App::kApplicationName);
 
     // The data folder is held for the whole run, so that two copies never overwrite each other.
-    platform::FolderLock lock;
-    if (!state.data_path.empty()) {
-        lock = platform::FolderLock::acquire(state.data_path.parent_path());
-        if (lock.state() == platform::FolderLock::State::Busy) return folder_in_use(state, lock.owner());
-        if (lock.state() == platform::FolderLock::State::Unavailable) {
-            problems.push_back("无法在数据文件夹 " + app::quoted(state.data_path.parent_path()) + " 中建立锁文件“" +
-                               platform::kLockFileName + "”：" + lock.error() +
-                               "。请不要同时运行两个 Tesmir，否则两处的修改会相互覆盖。");
-        }
-    }
-    std::vector<std::string> more = app::load_data_files(state, lock.state() == platform::FolderLock::State::Held);
+    if (auto problem = data.take_lock()) problems.push_back(*problem);
+    if (data.lock().state() == platform::FolderLock::State::Busy) return folder_in_use(data, data.lock().owner());
+    std::vector<std::string> more = data.load();
     problems.insert(problems.end(), more.begin(), more.end());
 
     try {
         tk::Interp tk;
         // The name this copy answers to on the display ("Tesmir", or "Tesmir #2" when another
         // copy on another data folder has the name already), for a second copy to reach it.
-        lock.set_owner(tk.call({"tk", "appname"}));
+        data.lock().set_owner(tk.call({"tk", "appname"}));
         app::App* current = nullptr;
         platform::TkDialogs dialogs(tk, [&current] { return current ? current->dialog_parent() : std::string(); });
         platform::SystemClock clock;
         platform::DesktopOpener opener;
-        app::App app(state, tk, dialogs, clock, opener);
+        app::App app(data, tk, dialogs, clock, opener);
         current = &app;
         app.启动窗口();
         app.report_startup_problems(std::move(problems));

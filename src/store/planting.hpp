@@ -12,6 +12,12 @@ namespace store {
 inline constexpr const char* kPlantingRecord = "种植参数";
 inline constexpr const char* kPeanutRecord = "花生";
 
+// A stored value as the text a panel field shows.
+std::string field_text(const Json& value);
+
+// The 14 crops susceptible to bacterial wilt, in their fixed order.
+const std::vector<std::string>& 易感青枯病作物_list();
+
 // "{}年3月8日" with the year: the default sowing date.
 std::string default_sowing_date(int year);
 

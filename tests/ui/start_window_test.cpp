@@ -1,5 +1,7 @@
 #include "store/json_form.hpp"
+#include "ui/editor/editor_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
+#include "ui/settings/settings_window.hpp"
 #include "ui/start/start_window.hpp"
 #include "ui_fixture.hpp"
 #include "platform/files.hpp"
@@ -457,14 +459,14 @@ TEST_F(StartWindow, EveryWindowIsOfTheProgramsClass) {
     };
     expect_class(".");
     expect_class(app->start_window);
-    app->设置();
+    app->start_ui->设置();
     update();
     expect_class(app->configure_window);
-    app->关闭_设置();
-    app->技术编辑();
+    app->settings_ui->关闭_设置();
+    app->start_ui->技术编辑();
     update();
     expect_class(app->skill_edit_window);
-    app->关闭_技术编辑();
+    app->editor_ui->关闭_技术编辑();
     app->start_ui->技术指导窗口();
     update();
     expect_class(app->guidance_window);

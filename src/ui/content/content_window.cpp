@@ -7,12 +7,10 @@
 
 namespace ui {
 
-按钮技术内容显示界面::按钮技术内容显示界面(app::App& app, std::string skill_name, std::string button_text_show,
+按钮技术内容显示界面::按钮技术内容显示界面(Services& services, std::string skill_name, std::string button_text_show,
                                              std::string skill_type, std::string master_)
-    : master(std::move(master_)), app_(app) {
-    app_.tk.call({"ttk::frame", tk::child_path(master, "ui")});
-    app_.tk.call({"pack", tk::child_path(master, "ui")});
-    close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_技术显示(); });
+    : WindowBase(services, std::move(master_)) {
+    on_close([this] { 关闭_技术显示(); });
     pic_index = 0;
     添加部件(content_title(skill_name, skill_type), button_text_show);
 }
@@ -20,17 +18,14 @@ namespace ui {
 按钮技术内容显示界面::~按钮技术内容显示界面() {
     stop_timers();
     try {
-        if (app_.tk.has_main_window()) app_.tk.call({"image", "delete", image});
+        if (tk_.has_main_window()) tk_.call({"image", "delete", image});
     } catch (const tk::Error&) {
     }
 }
 
 void 按钮技术内容显示界面::添加部件(const std::string& title, const std::string& text) {
-    tk::Interp& tk = app_.tk;
-    auto cmd = [&](tk::Callback fn) -> const tk::Command& {
-        commands_.push_back(tk.command(std::move(fn)));
-        return commands_.back();
-    };
+    tk::Interp& tk = tk_;
+    auto cmd = [&](tk::Callback fn) -> const tk::Command& { return command(std::move(fn)); };
 
     crop_label = tk::child_path(master, "crop_label");
     tk.call({"ttk::label", crop_label, "-style", kLabelStyle, "-text", title, "-anchor", "center", "-font",
@@ -85,21 +80,22 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
 }
 
 std::string 按钮技术内容显示界面::default_picture() const {
-    return platform::to_utf8(app_.state.program_folder / platform::to_path("技术图片") / platform::to_path("花生.JPG"));
+    return platform::to_utf8(svc_.data.program_file(core::names::kPictureFolder) /
+                             platform::to_path(core::names::kDefaultPicture));
 }
 
-void 按钮技术内容显示界面::clear_picture_area() { app_.tk.call({pic_text, "delete", "1.0", "end"}); }
+void 按钮技术内容显示界面::clear_picture_area() { tk_.call({pic_text, "delete", "1.0", "end"}); }
 
 void 按钮技术内容显示界面::show_text(const std::string& text) {
     clear_picture_area();
-    app_.tk.call({pic_text, "tag", "configure", "notice", "-justify", "center", "-wrap", "word", "-spacing1", 20, "-font",
+    tk_.call({pic_text, "tag", "configure", "notice", "-justify", "center", "-wrap", "word", "-spacing1", 20, "-font",
                   std::vector<std::string>{"宋体", "14"}});
-    app_.tk.call({pic_text, "insert", "1.0", text, "notice"});
+    tk_.call({pic_text, "insert", "1.0", text, "notice"});
 }
 
 void 按钮技术内容显示界面::stop_timers() {
-    if (sharpen_) app_.tk.cancel(sharpen_);
-    if (poll_) app_.tk.cancel(poll_);
+    if (sharpen_) tk_.cancel(sharpen_);
+    if (poll_) tk_.cancel(poll_);
     sharpen_ = poll_ = nullptr;
 }
 
@@ -107,7 +103,7 @@ void 按钮技术内容显示界面::show_pic(const std::string& picture_path) {
 
 void 按钮技术内容显示界面::show(const std::string& picture_path, bool quick) {
     if (sharpen_) {
-        app_.tk.cancel(sharpen_);
+        tk_.cancel(sharpen_);
         sharpen_ = nullptr;
     }
     if (!platform::exists(platform::to_path(picture_path))) {
@@ -124,11 +120,11 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
         if (shown.width >= 1 && shown.height >= 1) {
             loader_.cancel();
             platform::Pixels pixels = decoded_->preview(shown.width, shown.height);
-            tk::put_photo(app_.tk, image, pixels.rgba.data(), pixels.width, pixels.height);
+            tk::put_photo(tk_, image, pixels.rgba.data(), pixels.width, pixels.height);
             clear_picture_area();
-            app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
+            tk_.call({pic_text, "image", "create", "insert", "-image", image});
             if (!pixels.sharp) {
-                sharpen_ = app_.tk.after(200, [this, picture_path] {
+                sharpen_ = tk_.after(200, [this, picture_path] {
                     sharpen_ = nullptr;
                     show(picture_path, false);
                 });
@@ -141,7 +137,7 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
     asked_path_ = picture_path;
     asked_at_ = std::chrono::steady_clock::now();
     loading_text_shown_ = false;
-    if (!poll_) poll_ = app_.tk.after(kPollMs, [this] {
+    if (!poll_) poll_ = tk_.after(kPollMs, [this] {
         poll_ = nullptr;
         poll();
     });
@@ -162,20 +158,20 @@ void 按钮技术内容显示界面::poll() {
         decoded_.reset();
         show_text(kLoadingText);
     }
-    poll_ = app_.tk.after(kPollMs, [this] {
+    poll_ = tk_.after(kPollMs, [this] {
         poll_ = nullptr;
         poll();
     });
 }
 
 void 按钮技术内容显示界面::show_result(PictureResult result) {
-    const std::string label = picture_label(result.path, app_.state.pic_path_list.size(), pic_index);
+    const std::string label = picture_label(result.path, svc_.state().pic_path_list.size(), pic_index);
     switch (result.kind) {
         case PictureResult::kShown:
-            tk::put_photo(app_.tk, image, result.pixels.rgba.data(), result.pixels.width, result.pixels.height);
+            tk::put_photo(tk_, image, result.pixels.rgba.data(), result.pixels.width, result.pixels.height);
             clear_picture_area();
-            app_.tk.call({pic_text, "image", "create", "insert", "-image", image});
-            app_.tk.call({pic_label, "configure", "-text", label});
+            tk_.call({pic_text, "image", "create", "insert", "-image", image});
+            tk_.call({pic_label, "configure", "-text", label});
             shown_path_ = result.path;
             decoded_ = std::move(result.decoded);
             break;
@@ -183,7 +179,7 @@ void 按钮技术内容显示界面::show_result(PictureResult result) {
             // A real picture, too costly to decode here: the reason in its place; a double click
             // still hands it to its own application.
             show_text(result.message);
-            app_.tk.call({pic_label, "configure", "-text", label});
+            tk_.call({pic_label, "configure", "-text", label});
             shown_path_ = result.path;
             decoded_.reset();
             break;
@@ -197,7 +193,7 @@ void 按钮技术内容显示界面::show_result(PictureResult result) {
 }
 
 void 按钮技术内容显示界面::pic_last() {
-    const auto& list = app_.state.pic_path_list;
+    const auto& list = svc_.state().pic_path_list;
     pic_index = std::max(pic_index - 1, 0);
     if (list.empty()) return;
     if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
@@ -206,7 +202,7 @@ void 按钮技术内容显示界面::pic_last() {
 }
 
 void 按钮技术内容显示界面::pic_next() {
-    const auto& list = app_.state.pic_path_list;
+    const auto& list = svc_.state().pic_path_list;
     pic_index += 1;
     if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
     if (list.empty()) return;
@@ -217,7 +213,7 @@ void 按钮技术内容显示界面::pic_next() {
 void 按钮技术内容显示界面::pic_resize(int width, int height) {
     pic_width = width;
     pic_height = height;
-    const auto& list = app_.state.pic_path_list;
+    const auto& list = svc_.state().pic_path_list;
     std::string path;
     if (!list.empty()) {
         if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
@@ -230,14 +226,14 @@ void 按钮技术内容显示界面::pic_resize(int width, int height) {
 
 void 按钮技术内容显示界面::frame_resize(int width) {
     try {
-        app_.tk.call({frameTask, "sash", "place", 0, width / 2, 1});
+        tk_.call({frameTask, "sash", "place", 0, width / 2, 1});
     } catch (const tk::Error&) {
         // The panes are not laid out yet.
     }
 }
 
 void 按钮技术内容显示界面::open_picture_event() {
-    const auto& list = app_.state.pic_path_list;
+    const auto& list = svc_.state().pic_path_list;
     if (list.empty()) return;
     if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
     const std::string& path = list[static_cast<std::size_t>(pic_index)];
@@ -245,12 +241,13 @@ void 按钮技术内容显示界面::open_picture_event() {
     // Only a real picture is handed on (one the area shows, or refused for its size): a program
     // lying in a picture folder is never started.
     if (!platform::is_regular_file(file) || shown_path_ != path) return;
-    app_.open_quietly(file);
+    svc_.documents.open_quietly(file);
 }
 
 void 按钮技术内容显示界面::关闭_技术显示() {
-    app_.tk.call({"wm", "iconify", master});
-    if (!app_.guidance_window.empty()) app_.tk.call({"wm", "deiconify", app_.guidance_window});
+    tk_.call({"wm", "iconify", master});
+    const std::string guidance = svc_.nav.guidance_path();
+    if (!guidance.empty()) tk_.call({"wm", "deiconify", guidance});
 }
 
 }  // namespace ui

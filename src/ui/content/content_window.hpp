@@ -1,10 +1,10 @@
 // A content window: one advice text beside a picture browser over the shared picture list.
 #pragma once
 
-#include "app/app.hpp"
 #include "platform/pictures.hpp"
 #include "tk/tk.hpp"
 #include "ui/content/picture_loader.hpp"
+#include "ui/window.hpp"
 
 #include <chrono>
 #include <memory>
@@ -14,9 +14,9 @@
 
 namespace ui {
 
-class 按钮技术内容显示界面 {
+class 按钮技术内容显示界面 : public WindowBase {
 public:
-    按钮技术内容显示界面(app::App& app, std::string skill_name, std::string button_text_show, std::string skill_type,
+    按钮技术内容显示界面(Services& services, std::string skill_name, std::string button_text_show, std::string skill_type,
                          std::string master);
     ~按钮技术内容显示界面();
 
@@ -33,7 +33,6 @@ public:
     int pic_height = 0;
 
     // Widget paths, for the handlers and for tests.
-    std::string master;
     std::string crop_label;
     std::string frameTask;
     std::string 技术内容;  // the text area
@@ -44,7 +43,6 @@ public:
     std::string pic_text;  // the picture area
     std::string image;     // this window's own picture image
 
-    const std::string& close_command() const { return close_cmd_.name(); }
     // True while a picture is being decoded for the area.
     bool loading() const { return loader_.waiting(); }
 
@@ -67,9 +65,6 @@ private:
     void show_text(const std::string& text);
     void stop_timers();
 
-    app::App& app_;
-    std::vector<tk::Command> commands_;
-    tk::Command close_cmd_;
     PictureLoader loader_;
     tk::Interp::TimerId poll_ = nullptr;
     tk::Interp::TimerId sharpen_ = nullptr;

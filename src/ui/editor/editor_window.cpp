@@ -13,10 +13,8 @@ const std::vector<std::string>& editor_fixed_types() {
     return types;
 }
 
-技术内容编辑界面::技术内容编辑界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
-    app_.tk.call({"ttk::frame", tk::child_path(master, "ui")});
-    app_.tk.call({"pack", tk::child_path(master, "ui")});
-    close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_技术编辑(); });
+技术内容编辑界面::技术内容编辑界面(Services& services, std::string master_) : WindowBase(services, std::move(master_)) {
+    on_close([this] { 关闭_技术编辑(); });
     // The editor needs the record's types: a store without a peanut record gets the standard ones.
     ensure_standard_record();
     添加部件();
@@ -24,11 +22,8 @@ const std::vector<std::string>& editor_fixed_types() {
 }
 
 void 技术内容编辑界面::添加部件() {
-    tk::Interp& tk = app_.tk;
-    auto cmd = [&](tk::Callback fn) -> const tk::Command& {
-        commands_.push_back(tk.command(std::move(fn)));
-        return commands_.back();
-    };
+    tk::Interp& tk = tk_;
+    auto cmd = [&](tk::Callback fn) -> const tk::Command& { return command(std::move(fn)); };
 
     mainmenubar = tk::child_path(master, "menubar");
     tk.call({"menu", mainmenubar, "-tearoff", 0});
@@ -66,7 +61,7 @@ void 技术内容编辑界面::添加部件() {
     tk.call({"ttk::combobox", 技术类型, "-textvariable", 技术类型V, "-justify", "center", "-values",
              editor_fixed_types()});
     place(技术类型, 1, 0, true);
-    commands_.push_back(tk::list_font_follows_box(tk, 技术类型));
+    keep(tk::list_font_follows_box(tk, 技术类型));
     tk.bind(技术类型, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { skill_type_change(); }));
     add_type_button = button("add_type", "+", [this](const tk::Args&) { add_skill_type(); }, 0, 1);
     del_type_button = button("del_type", "-", [this](const tk::Args&) { del_skill_type(); }, 1, 1);
@@ -79,7 +74,7 @@ void 技术内容编辑界面::添加部件() {
     tk.set_var(技术名称V, "");
     tk.call({"ttk::combobox", 技术名称, "-textvariable", 技术名称V, "-justify", "center"});
     place(技术名称, 1, 2, true);
-    commands_.push_back(tk::list_font_follows_box(tk, 技术名称));
+    keep(tk::list_font_follows_box(tk, 技术名称));
     tk.bind(技术名称, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { skill_name_change(); }));
     tk.bind(技术名称, "<Key-Return>", cmd([this](const tk::Args&) { save_技术名称(); }));
     add_name_button = button("add_name", "+", [this](const tk::Args&) { add_skill(); }, 0, 3);
@@ -98,18 +93,18 @@ void 技术内容编辑界面::添加部件() {
     for (const std::string& var : {技术类型V, 技术名称V}) tk.call({"trace", "add", "variable", var, "write", forget});
 }
 
-void 技术内容编辑界面::forget_undo() { app_.tk.call({技术内容, "edit", "reset"}); }
+void 技术内容编辑界面::forget_undo() { tk_.call({技术内容, "edit", "reset"}); }
 
 void 技术内容编辑界面::replace_text(const std::string& text) {
-    app_.tk.call({技术内容, "delete", "1.0", "end"});
-    if (!text.empty()) app_.tk.call({技术内容, "insert", "1.0", text});
+    tk_.call({技术内容, "delete", "1.0", "end"});
+    if (!text.empty()) tk_.call({技术内容, "insert", "1.0", text});
     // What the program puts in the area is never an edit to undo.
     forget_undo();
 }
 
-void 技术内容编辑界面::ensure_standard_record() { store::ensure_peanut_record(app_.state.skill_data_dict); }
+void 技术内容编辑界面::ensure_standard_record() { store::ensure_peanut_record(svc_.state().skill_data_dict); }
 
-Json& 技术内容编辑界面::peanut() { return store::ensure_object(app_.state.skill_data_dict, store::kPeanutRecord); }
+Json& 技术内容编辑界面::peanut() { return store::ensure_object(svc_.state().skill_data_dict, store::kPeanutRecord); }
 
 std::vector<std::string> 技术内容编辑界面::names_of(const std::string& type) {
     std::vector<std::string> names;
@@ -121,7 +116,7 @@ std::vector<std::string> 技术内容编辑界面::names_of(const std::string& t
 }
 
 void 技术内容编辑界面::set_names(const std::vector<std::string>& names) {
-    app_.tk.call({技术名称, "configure", "-values", names});
+    tk_.call({技术名称, "configure", "-values", names});
 }
 
 void 技术内容编辑界面::first_selection() {
@@ -129,14 +124,14 @@ void 技术内容编辑界面::first_selection() {
     for (auto it = peanut().begin(); it != peanut().end(); ++it) types.push_back(it.key());
     std::string type;
     if (!types.empty()) {
-        app_.tk.set_var(技术类型V, editor_fixed_types().front());
+        tk_.set_var(技术类型V, editor_fixed_types().front());
         type = types.front();
     }
     std::vector<std::string> names = names_of(type);
     std::string name = names.empty() ? std::string() : names.front();
-    app_.tk.call({技术名称_label, "configure", "-text", type});
+    tk_.call({技术名称_label, "configure", "-text", type});
     set_names(names);
-    if (!names.empty()) app_.tk.set_var(技术名称V, name);
+    if (!names.empty()) tk_.set_var(技术名称V, name);
     show_skill_text(type, name);
 }
 
@@ -145,7 +140,7 @@ void 技术内容编辑界面::show_skill_text(const std::string& type, const st
 }
 
 std::string 技术内容编辑界面::stored_text(const std::string& type, const std::string& name) const {
-    const Json& store = app_.state.skill_data_dict;
+    const Json& store = svc_.state().skill_data_dict;
     auto record = store.find(store::kPeanutRecord);
     if (record == store.end() || !record->is_object()) return {};
     auto t = record->find(type);
@@ -155,19 +150,19 @@ std::string 技术内容编辑界面::stored_text(const std::string& type, const
     return n->is_string() ? n->get<std::string>() : store::to_json_text(*n);
 }
 
-void 技术内容编辑界面::save_data() { app_.save_data(); }
+void 技术内容编辑界面::save_data() { svc_.save_store(); }
 
 void 技术内容编辑界面::skill_type_change() {
     std::string type = type_text();
-    app_.tk.call({技术名称_label, "configure", "-text", type});
+    tk_.call({技术名称_label, "configure", "-text", type});
     if (!peanut().contains(type)) peanut()[type] = Json::object();
     if (std::string_view("生育期").find(type) != std::string_view::npos) {
-        set_names(app_.state.developing_stage);
-        app_.tk.set_var(技术名称V, app_.state.developing_stage.empty() ? "" : app_.state.developing_stage.front());
+        set_names(svc_.state().developing_stage);
+        tk_.set_var(技术名称V, svc_.state().developing_stage.empty() ? "" : svc_.state().developing_stage.front());
     } else {
         std::vector<std::string> names = names_of(type);
         set_names(names);
-        app_.tk.set_var(技术名称V, names.empty() ? std::string() : names.front());
+        tk_.set_var(技术名称V, names.empty() ? std::string() : names.front());
     }
     show_skill_text(type, name_text());
 }
@@ -180,7 +175,7 @@ void 技术内容编辑界面::save_技术名称() {
     if (!t.contains(name)) t[name] = "";
     set_names(names_of(type));
     show_skill_text(type, name);
-    app_.save_data();
+    svc_.save_store();
 }
 
 void 技术内容编辑界面::add_skill_type() {
@@ -189,10 +184,10 @@ void 技术内容编辑界面::add_skill_type() {
     store::ensure_object(peanut(), type, store::kPeanutRecord);
     std::vector<std::string> types;
     for (auto it = peanut().begin(); it != peanut().end(); ++it) types.push_back(it.key());
-    app_.tk.call({技术类型, "configure", "-values", types});
-    app_.tk.set_var(技术名称V, "");
+    tk_.call({技术类型, "configure", "-values", types});
+    tk_.set_var(技术名称V, "");
     set_names(names_of(type));
-    app_.save_data();
+    svc_.save_store();
     replace_text("");
 }
 
@@ -204,23 +199,22 @@ void 技术内容编辑界面::del_skill_type() {
     std::size_t texts = t->is_object() ? t->size() : 0;
     // The editor can be closed while the question is open, and this object let go with it: only
     // what is held here is used until the window is known to be still there.
-    app::App& app = app_;
-    const std::string window = master;
-    bool yes = app.dialogs.ask_yes_no("提醒", "是否删除技术类型“" + type + "”？",
-                                      "该类型下的 " + std::to_string(texts) + " 条技术内容将一并删除。");
-    if (!tk::window_exists(app.tk, window) || !yes) return;
+    const AfterDialog after = before_dialog();
+    bool yes = after.services().dialogs.ask_yes_no("提醒", "是否删除技术类型“" + type + "”？",
+                                                   "该类型下的 " + std::to_string(texts) + " 条技术内容将一并删除。");
+    if (!after.open() || !yes) return;
     record.erase(type);
-    app_.save_data();
+    svc_.save_store();
     // Keep the type list in step with the record where it shows the record's types.
-    std::vector<std::string> listed = app_.tk.call_list({技术类型, "cget", "-values"});
+    std::vector<std::string> listed = tk_.call_list({技术类型, "cget", "-values"});
     listed.erase(std::remove(listed.begin(), listed.end(), type), listed.end());
-    app_.tk.call({技术类型, "configure", "-values", listed});
+    tk_.call({技术类型, "configure", "-values", listed});
     const std::string cultivation = "栽培技术";
-    app_.tk.set_var(技术类型V, cultivation);
-    app_.tk.call({技术名称_label, "configure", "-text", cultivation});
+    tk_.set_var(技术类型V, cultivation);
+    tk_.call({技术名称_label, "configure", "-text", cultivation});
     std::vector<std::string> names = names_of(cultivation);
     set_names(names);
-    app_.tk.set_var(技术名称V, names.empty() ? std::string() : names.front());
+    tk_.set_var(技术名称V, names.empty() ? std::string() : names.front());
     show_skill_text(cultivation, name_text());
 }
 
@@ -235,28 +229,28 @@ void 技术内容编辑界面::del_skill() {
     std::vector<std::string> names = names_of(type);
     set_names(names);
     if (!names.empty()) {
-        app_.tk.set_var(技术名称V, names.front());
+        tk_.set_var(技术名称V, names.front());
         show_skill_text(type, names.front());
     } else {
-        app_.tk.set_var(技术名称V, "");
+        tk_.set_var(技术名称V, "");
         replace_text("");
     }
-    app_.save_data();
+    svc_.save_store();
 }
 
 void 技术内容编辑界面::save_skill_crop() {
     std::string type = type_text(), name = name_text();
     Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
-    t[name] = app_.tk.call({技术内容, "get", "1.0", "end"});
+    t[name] = tk_.call({技术内容, "get", "1.0", "end"});
 }
 
 void 技术内容编辑界面::frame_resize(int width) {
     int size = static_cast<int>(28.0 * width / 860.0);
     std::vector<std::string> font{"宋体", std::to_string(size)};
-    app_.tk.call({技术名称, "configure", "-font", font});
-    app_.tk.call({技术类型, "configure", "-font", font});
+    tk_.call({技术名称, "configure", "-font", font});
+    tk_.call({技术类型, "configure", "-font", font});
 }
 
-void 技术内容编辑界面::关闭_技术编辑() { app_.关闭_技术编辑(); }
+void 技术内容编辑界面::关闭_技术编辑() { svc_.nav.close_editor(); }
 
 }  // namespace ui

@@ -1,8 +1,9 @@
 // The technique editor over the peanut record of the technique store.
 #pragma once
 
-#include "app/app.hpp"
+#include "store/json_form.hpp"
 #include "tk/tk.hpp"
+#include "ui/window.hpp"
 
 #include <string>
 #include <vector>
@@ -12,9 +13,9 @@ namespace ui {
 // The type box's list when the editor opens.
 const std::vector<std::string>& editor_fixed_types();
 
-class 技术内容编辑界面 {
+class 技术内容编辑界面 : public WindowBase {
 public:
-    技术内容编辑界面(app::App& app, std::string master);
+    技术内容编辑界面(Services& services, std::string master);
 
     void show_skill_text(const std::string& type = "栽培技术", const std::string& name = "选地整地");
     void save_data();
@@ -30,15 +31,12 @@ public:
     void 关闭_技术编辑();
 
     // Widget paths and text variables, for the handlers and for tests.
-    std::string master;
     std::string mainmenubar;
     std::string frameTask;
     std::string 技术类型_label, 技术类型, 技术类型V;
     std::string 技术名称_label, 技术名称, 技术名称V;
     std::string add_type_button, del_type_button, add_name_button, del_name_button;
     std::string 技术内容;
-
-    const std::string& close_command() const { return close_cmd_.name(); }
 
 private:
     void 添加部件();
@@ -51,12 +49,8 @@ private:
     // Puts the text into the text area in place of what it shows, with no undo history.
     void replace_text(const std::string& text);
     void forget_undo();
-    std::string type_text() { return app_.tk.get_var(技术类型V); }
-    std::string name_text() { return app_.tk.get_var(技术名称V); }
-
-    app::App& app_;
-    std::vector<tk::Command> commands_;
-    tk::Command close_cmd_;
+    std::string type_text() { return tk_.get_var(技术类型V); }
+    std::string name_text() { return tk_.get_var(技术名称V); }
 };
 
 }  // namespace ui

@@ -38,11 +38,6 @@ void fill_planting_defaults(Json& record, int year) {
     if (!record.contains("目标产量")) record["目标产量"] = 350;
 }
 
-std::string field_text(const Json& value) {
-    if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
-    return store::cell_text(value);
-}
-
 HerbicideTable read_herbicide_table(const std::filesystem::path& file) {
     HerbicideTable t;
     const std::string name = "“" + platform::to_utf8(file) + "”";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "store/json_form.hpp"
+#include "store/planting.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -26,8 +27,7 @@ std::vector<std::string> target_yield_values();
 // "规模", "地点", "除草剂", "播种日期", "花生品种", "目标产量".
 void fill_planting_defaults(store::Json& record, int year);
 
-// A stored value as the text a panel field shows.
-std::string field_text(const store::Json& value);
+using store::field_text;
 
 struct HerbicideTable {
     store::Json table = store::Json::object();

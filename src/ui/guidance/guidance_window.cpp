@@ -6,7 +6,6 @@
 #include "tk/widgets.hpp"
 #include "ui/content/content_window.hpp"
 #include "ui/content/picture_logic.hpp"
-#include "ui/guidance/backup.hpp"
 #include "ui/guidance/backup_import.hpp"
 #include "ui/guidance/crop_progress.hpp"
 #include "ui/guidance/guidance_logic.hpp"
@@ -17,10 +16,8 @@ namespace ui {
 
 using store::Json;
 
-技术界面::技术界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
-    app_.tk.call({"ttk::frame", tk::child_path(master, "ui")});
-    app_.tk.call({"pack", tk::child_path(master, "ui")});
-    close_cmd_ = app_.tk.command([this](const tk::Args&) { 关闭_技术指导窗口(); });
+技术界面::技术界面(Services& services, std::string master_) : WindowBase(services, std::move(master_)) {
+    on_close([this] { 关闭_技术指导窗口(); });
     添加部件();
     显示种植参数();
     当前建议();
@@ -29,11 +26,8 @@ using store::Json;
 技术界面::~技术界面() = default;
 
 void 技术界面::添加部件() {
-    tk::Interp& tk = app_.tk;
-    auto cmd = [&](tk::Callback fn) -> const tk::Command& {
-        commands_.push_back(tk.command(std::move(fn)));
-        return commands_.back();
-    };
+    tk::Interp& tk = tk_;
+    auto cmd = [&](tk::Callback fn) -> const tk::Command& { return command(std::move(fn)); };
 
     mainmenubar = tk::child_path(master, "menubar");
     tk.call({"menu", mainmenubar, "-tearoff", 0, "-activeborderwidth", 1, "-font",
@@ -50,7 +44,7 @@ void 技术界面::添加部件() {
 
     title_soft = tk::child_path(master, "title_soft");
     tk.call({"ttk::label", title_soft, "-style", kLabelStyle, "-anchor", "n", "-text",
-             "Velgrin" + app_.state.rotation_crop});
+             "Velgrin" + svc_.state().rotation_crop});
     tk.call({"pack", title_soft, "-fill", "x"});
     tk.bind(title_soft, "<Configure>",
             cmd([this](const tk::Args& a) { label_resize(a.empty() ? 0 : std::stoi(a[0])); }), {"%w"});
@@ -83,7 +77,7 @@ void 技术界面::添加部件() {
         var = tk.new_var_name(name + "V");
         tk.set_var(var, "");
         tk.call({kind, w, "-textvariable", var, "-justify", "center", "-width", chars});
-        if (kind == "ttk::combobox") commands_.push_back(tk::list_font_follows_box(tk, w));
+        if (kind == "ttk::combobox") keep(tk::list_font_follows_box(tk, w));
         tk::Words grid{"grid", w, "-row", row, "-column", column, "-sticky", "ew"};
         grid.insert(grid.end(), grid_extra.begin(), grid_extra.end());
         tk.call(grid);
@@ -97,7 +91,7 @@ void 技术界面::添加部件() {
     label("variety_label", "花生品种", 1, 0, true);
     花生品种 = input("ttk::combobox", "variety", 花生品种V, 2, 0, 10, {});
     tk.set_var(花生品种V, "Quillet3");
-    tk.call({花生品种, "configure", "-values", app_.state.peanut_variety_dict.names()});
+    tk.call({花生品种, "configure", "-values", svc_.state().peanut_variety_dict.names()});
     tk.bind(花生品种, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { 花生品种_select(); }));
     label("yield_label", "目标产量\n（公斤/亩）", 1, 1, true);
     目标产量 = input("ttk::combobox", "yield", 目标产量V, 2, 1, 8, {});
@@ -111,11 +105,11 @@ void 技术界面::添加部件() {
     tk.bind(除草剂, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { 除草剂_select(); }));
     label("date_label", "花生播种日期", 1, 4, false);
     花生播种日期 = input("ttk::entry", "date", 花生播种日期V, 2, 4, 14, {});
-    const Json& dates = app_.state.peanut_seeding_date;
+    const Json& dates = svc_.state().peanut_seeding_date;
     if (dates.is_array() && !dates.empty()) tk.set_var(花生播种日期V, field_text(dates.size() > 1 ? dates[1] : dates[0]));
     label("stage_label", "花生发育阶段", 1, 5, false);
     花生发育阶段 = input("ttk::combobox", "stage", 花生发育阶段V, 2, 5, 13, {"-padx", 5});
-    tk.call({花生发育阶段, "configure", "-values", app_.state.developing_stage});
+    tk.call({花生发育阶段, "configure", "-values", svc_.state().developing_stage});
     tk.call({花生发育阶段, "current", 0});
     tk.bind(花生发育阶段, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { show_peanut_period(); }));
 
@@ -137,24 +131,24 @@ void 技术界面::添加部件() {
         std::string w = tk::child_path(function_frame, std::string("b").append(std::to_string(n++)));
         std::string text = b.text;
         tk.call({"ttk::button", w, "-style", kButtonStyle, "-text", text, "-command",
-                 cmd([this, w](const tk::Args&) { technique_button(app_.tk.call({w, "cget", "-text"})); }).name()});
+                 cmd([this, w](const tk::Args&) { technique_button(tk_.call({w, "cget", "-text"})); }).name()});
         tk.call({"grid", w, "-row", b.row, "-column", b.column, "-columnspan", b.columnspan});
         buttons[text] = w;
     }
 
     // Computed when shown, from the sowing date in the entry then and today's date.
-    auto progress = [this] { return crop_progress_text(text(花生播种日期V), app_.clock.today()); };
+    auto progress = [this] { return crop_progress_text(text(花生播种日期V), svc_.clock.today()); };
     stage_tooltip = std::make_unique<Tooltip>(tk, 花生发育阶段, progress);
     advice_tooltip = std::make_unique<Tooltip>(tk, buttons.at("当前建议"), progress);
 }
 
 bool 技术界面::显示种植参数() {
-    app::AppState& s = app_.state;
-    int year = app_.clock.today().year;
+    core::AppState& s = svc_.state();
+    int year = svc_.clock.today().year;
     Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
     Json crop = record.contains("轮种作物") ? record["轮种作物"] : Json("");
     fill_planting_defaults(record, year);
-    tk::Interp& tk = app_.tk;
+    tk::Interp& tk = tk_;
     tk.set_var(轮种作物V, field_text(crop));
     tk.set_var(种植规模V, field_text(record["规模"]));
     tk.set_var(种植地点V, field_text(record["地点"]));
@@ -163,17 +157,17 @@ bool 技术界面::显示种植参数() {
     tk.set_var(花生品种V, field_text(record["花生品种"]));
     tk.set_var(目标产量V, field_text(record["目标产量"]));
 
-    HerbicideTable table = read_herbicide_table(s.program_folder / platform::to_path("除草剂_dict.txt"));
-    if (!table.problem.empty()) app_.dialogs.warning("提醒", table.problem);
+    HerbicideTable table = read_herbicide_table(svc_.data.program_file(core::names::kHerbicideTable));
+    if (!table.problem.empty()) svc_.dialogs.warning("提醒", table.problem);
     std::vector<std::string> common = common_herbicides(table.table, s.rotation_crop);
     tk.call({除草剂, "configure", "-values", common});
     tk.set_var(除草剂V, common.empty() ? std::string() : common.front());
     add_herbicide_entries(s.skill_data_dict, common);
-    return app_.save_data();
+    return svc_.save_store();
 }
 
 void 技术界面::label_resize(int width) {
-    tk::Interp& tk = app_.tk;
+    tk::Interp& tk = tk_;
     int t = static_cast<int>(32.0 * width / 1150.0);
     int f = static_cast<int>(t * 0.66);
     int b = static_cast<int>(t * 0.68);
@@ -188,29 +182,23 @@ void 技术界面::label_resize(int width) {
              std::vector<std::string>{"微软雅黑", std::to_string(b), "bold"}});
 }
 
-void 技术界面::helptext() { app_.打开帮助(); }
+void 技术界面::helptext() { svc_.documents.open_help(); }
 
 std::string 技术界面::get_skill(const std::string& crop, const std::string& name) const {
-    return store::text_at(app_.state.skill_data_dict, crop, "栽培技术", name);
+    return store::text_at(svc_.state().skill_data_dict, crop, "栽培技术", name);
 }
 
 std::string 技术界面::get_period(const std::string& stage) const {
-    return store::text_at(app_.state.skill_data_dict, store::kPeanutRecord, "生育期", stage);
+    return store::text_at(svc_.state().skill_data_dict, store::kPeanutRecord, "生育期", stage);
 }
 
 void 技术界面::open_content(const std::string& name, const std::string& text, const std::string& type) {
-    std::string window = app_.技术内容显示窗口();
-    app_.content_uis.push_back(std::make_unique<按钮技术内容显示界面>(app_, name, text, type, window));
-    app_.tk.call({"wm", "protocol", window, "WM_DELETE_WINDOW", app_.content_uis.back()->close_command()});
+    svc_.nav.open_content(name, text, type);
 }
 
 void 技术界面::get_pic_path_list(const std::string& skill_name) {
-    const app::AppState& s = app_.state;
-    auto root = [](const std::filesystem::path& folder) {
-        return folder / platform::to_path("技术图片") / platform::to_path("花生");
-    };
-    refill_picture_list(app_.state.pic_path_list, list_picture_folder(root(platform::to_path(s.back_path)), skill_name),
-                        list_picture_folder(root(s.program_folder), skill_name));
+    refill_picture_list(svc_.state().pic_path_list, list_picture_folder(svc_.data.data_pictures(), skill_name),
+                        list_picture_folder(svc_.data.program_pictures(), skill_name));
 }
 
 void 技术界面::显示栽培措施(const std::string& name) { open_content(name, get_skill(store::kPeanutRecord, name), ""); }
@@ -221,13 +209,13 @@ void 技术界面::显示生育期措施(const std::string& stage) {
 }
 
 void 技术界面::显示除草剂使用方法(const std::string& name) {
-    Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
+    Json& peanut = store::ensure_peanut_record(svc_.state().skill_data_dict);
     store::ensure_object(peanut, "除草剂", store::kPeanutRecord);
-    open_content(name, store::text_at(app_.state.skill_data_dict, store::kPeanutRecord, "除草剂", name), "除草剂");
+    open_content(name, store::text_at(svc_.state().skill_data_dict, store::kPeanutRecord, "除草剂", name), "除草剂");
 }
 
 void 技术界面::显示品种信息(const std::string& name) {
-    const std::string* description = app_.state.peanut_variety_dict.find(name);
+    const std::string* description = svc_.state().peanut_variety_dict.find(name);
     open_content(name, description ? *description : std::string(), "品种");
 }
 
@@ -240,16 +228,16 @@ void 技术界面::technique_button(const std::string& text) {
 }
 
 void 技术界面::化学除草() {
-    std::vector<std::string> herbicides = app_.tk.call_list({除草剂, "cget", "-values"});
-    Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
-    store::ensure_object(peanut, "栽培技术", store::kPeanutRecord)["化学除草"] = 化学除草文本(app_.state.rotation_crop, herbicides);
+    std::vector<std::string> herbicides = tk_.call_list({除草剂, "cget", "-values"});
+    Json& peanut = store::ensure_peanut_record(svc_.state().skill_data_dict);
+    store::ensure_object(peanut, "栽培技术", store::kPeanutRecord)["化学除草"] = 化学除草文本(svc_.state().rotation_crop, herbicides);
     显示栽培措施("化学除草");
     get_pic_path_list("化学除草");
 }
 
 void 技术界面::轮作模式() {
-    Json& peanut = store::ensure_peanut_record(app_.state.skill_data_dict);
-    store::ensure_object(peanut, "栽培技术", store::kPeanutRecord)["轮作模式"] = 轮作模式文本(app_.state.rotation_crop);
+    Json& peanut = store::ensure_peanut_record(svc_.state().skill_data_dict);
+    store::ensure_object(peanut, "栽培技术", store::kPeanutRecord)["轮作模式"] = 轮作模式文本(svc_.state().rotation_crop);
     显示栽培措施("轮作模式");
     get_pic_path_list("轮作模式");
 }
@@ -257,16 +245,16 @@ void 技术界面::轮作模式() {
 void 技术界面::当前建议() {
     std::string date = text(花生播种日期V);
     if (date.empty()) {
-        date = current_advice_default_date(app_.clock.today().year);
-        app_.tk.set_var(花生播种日期V, date);
+        date = current_advice_default_date(svc_.clock.today().year);
+        tk_.set_var(花生播种日期V, date);
     }
-    std::optional<std::string> stage = store::发育阶段管理(date, app_.clock.today());
+    std::optional<std::string> stage = store::发育阶段管理(date, svc_.clock.today());
     if (!stage) {
-        app_.dialogs.warning("提醒", "播种日期“" + date +
+        svc_.dialogs.warning("提醒", "播种日期“" + date +
                                          "”无法识别为日期，无法推算花生的发育阶段。\n请按“2024年3月8日”的格式填写播种日期。");
         return;
     }
-    app_.tk.set_var(花生发育阶段V, *stage);
+    tk_.set_var(花生发育阶段V, *stage);
     显示生育期措施(*stage);
 }
 
@@ -290,37 +278,37 @@ void 技术界面::导出数据() {
     // The guidance window can be closed while the chooser is open (its close button still works),
     // and this object is let go with it: only what is held here is used until the window is known
     // to be still there. An export whose window was closed is dropped without a word.
-    app::App& app = app_;
-    const std::string window = master;
-    std::string chosen = app.dialogs.choose_directory("");
-    if (!tk::window_exists(app.tk, window) || chosen.empty()) return;
-    BackupResult result = export_backup(chosen, app.state.app_abbr, app.state.skill_data_dict);
+    const AfterDialog after = before_dialog();
+    Services& svc = after.services();
+    std::string chosen = svc.dialogs.choose_directory("");
+    if (!after.open() || chosen.empty()) return;
+    core::BackupResult result = svc.data.export_backup(chosen);
     if (!result.ok) {
-        app.dialogs.error("备份失败", result.error);
+        svc.dialogs.error("备份失败", result.error);
         return;
     }
-    app.dialogs.info("提醒", backup_message(result.backup_folder));
+    svc.dialogs.info("提醒", core::backup_message(result.backup_folder));
 }
 
-void 技术界面::导入数据() { import_backup(app_, master); }
+void 技术界面::导入数据() { import_backup(before_dialog(), [this] { return 显示种植参数(); }); }
 
 void 技术界面::查找() {
-    if (search_ui && tk::window_exists(app_.tk, search_ui->window)) {
+    if (search_ui && tk::window_exists(tk_, search_ui->window)) {
         search_ui->refresh();
         search_ui->raise();
         return;
     }
-    search_ui = std::make_unique<查找界面>(app_, *this);
+    search_ui = std::make_unique<查找界面>(svc_, *this);
 }
 
 void 技术界面::关闭查找() {
     if (!search_ui) return;
     std::string window = search_ui->window;
-    if (tk::window_exists(app_.tk, window)) app_.tk.call({"destroy", window});
+    if (tk::window_exists(tk_, window)) tk_.call({"destroy", window});
     // Its own close command is running: let it go once the event is done.
-    app_.retire(std::move(search_ui));
+    svc_.toplevels.retire(std::move(search_ui));
 }
 
-void 技术界面::关闭_技术指导窗口() { app_.关闭_技术指导窗口(text(花生播种日期V)); }
+void 技术界面::关闭_技术指导窗口() { svc_.nav.close_guidance(text(花生播种日期V)); }
 
 }  // namespace ui

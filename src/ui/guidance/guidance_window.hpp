@@ -1,9 +1,9 @@
 // The guidance window: planting panel, technique buttons, pickers and the current advice.
 #pragma once
 
-#include "app/app.hpp"
 #include "tk/tk.hpp"
 #include "ui/tooltip.hpp"
+#include "ui/window.hpp"
 
 #include <map>
 #include <memory>
@@ -14,9 +14,9 @@ namespace ui {
 
 class 查找界面;
 
-class 技术界面 {
+class 技术界面 : public WindowBase {
 public:
-    技术界面(app::App& app, std::string master);
+    技术界面(Services& services, std::string master);
     ~技术界面();
 
     // Fills the panel from the store's planting-parameter record and saves the store; true when saved.
@@ -51,7 +51,6 @@ public:
     std::unique_ptr<查找界面> search_ui;
 
     // Widget paths and text variables, for the handlers and for tests.
-    std::string master;
     std::string mainmenubar;
     std::string title_soft;
     std::string 生育期_frame;
@@ -63,16 +62,13 @@ public:
     // Where the crop stands, over the stage box and the "当前建议" button.
     std::unique_ptr<Tooltip> stage_tooltip, advice_tooltip;
 
-    const std::string& close_command() const { return close_cmd_.name(); }
+    // The services, for the search window it opens.
+    Services& services() { return svc_; }
 
 private:
     void 添加部件();
-    std::string text(const std::string& var) const { return app_.tk.get_var(var); }
+    std::string text(const std::string& var) const { return tk_.get_var(var); }
     void open_content(const std::string& name, const std::string& text, const std::string& type);
-
-    app::App& app_;
-    std::vector<tk::Command> commands_;
-    tk::Command close_cmd_;
 };
 
 }  // namespace ui

@@ -14,16 +14,15 @@ const std::vector<std::string> kFont{"微软雅黑", "12"};
 
 }  // namespace
 
-查找界面::查找界面(app::App& app, 技术界面& guidance) : app_(app), guidance_(guidance) {
-    tk::Interp& tk = app_.tk;
-    window = app_.new_toplevel("search", "查找", &close_cmd_, [this] { guidance_.关闭查找(); });
-    tk.call({"wm", "geometry", window, app::App::centred_geometry(760, 420, app_.state.screenwidth,
-                                                                   app_.state.screenheight)});
-    app_.apply_icon(window);
-    auto cmd = [&](tk::Callback fn) -> const tk::Command& {
-        commands_.push_back(tk.command(std::move(fn)));
-        return commands_.back();
-    };
+查找界面::查找界面(Services& services, 技术界面& guidance)
+    : WindowBase(services, services.toplevels.make("search", "查找"), false), window(master), guidance_(guidance) {
+    tk::Interp& tk = tk_;
+    on_close([this] { guidance_.关闭查找(); });
+    tk.call({"wm", "protocol", window, "WM_DELETE_WINDOW", close_command()});
+    tk.call({"wm", "geometry", window, centred_geometry(760, 420, svc_.toplevels.screen_width(),
+                                                        svc_.toplevels.screen_height())});
+    svc_.toplevels.apply_icon(window);
+    auto cmd = [&](tk::Callback fn) -> const tk::Command& { return command(std::move(fn)); };
 
     std::string top = tk::child_path(window, "top");
     tk.call({"ttk::frame", top, "-padding", 6});
@@ -62,19 +61,19 @@ const std::vector<std::string> kFont{"微软雅黑", "12"};
     tk.bind(entry, "<Return>", cmd([this](const tk::Args&) { open_selected(); }));
     tk.bind(entry, "<KP_Enter>", cmd([this](const tk::Args&) { open_selected(); }));
     tk.bind(entry, "<Down>", cmd([this](const tk::Args&) {
-                std::vector<std::string> rows = app_.tk.call_list({tree, "children", ""});
+                std::vector<std::string> rows = tk_.call_list({tree, "children", ""});
                 if (rows.empty()) return;
-                std::string focus = app_.tk.call({tree, "focus"});
+                std::string focus = tk_.call({tree, "focus"});
                 if (focus.empty()) focus = rows.front();
-                app_.tk.call({tree, "selection", "set", focus});
-                app_.tk.call({tree, "focus", focus});
-                app_.tk.call({"focus", tree});
+                tk_.call({tree, "selection", "set", focus});
+                tk_.call({tree, "focus", focus});
+                tk_.call({"focus", tree});
             }));
     tk.bind(tree, "<Return>", cmd([this](const tk::Args&) { open_selected(); }));
     tk.bind(tree, "<KP_Enter>", cmd([this](const tk::Args&) { open_selected(); }));
     tk.bind(tree, "<Double-Button-1>", cmd([this](const tk::Args& a) {
                 if (a.size() < 2) return;
-                std::string item = app_.tk.call({tree, "identify", "item", a[0], a[1]});
+                std::string item = tk_.call({tree, "identify", "item", a[0], a[1]});
                 if (!item.empty()) open_row(item);
             }),
             {"%x", "%y"});
@@ -84,14 +83,14 @@ const std::vector<std::string> kFont{"微软雅黑", "12"};
 
 void 查找界面::refresh() {
     std::vector<GeneratedText> generated{
-        {"化学除草", 化学除草文本(app_.state.rotation_crop, app_.tk.call_list({guidance_.除草剂, "cget", "-values"}))},
-        {"轮作模式", 轮作模式文本(app_.state.rotation_crop)}};
-    index_ = build_search_index(app_.state.skill_data_dict, generated, app_.state.peanut_variety_dict);
+        {"化学除草", 化学除草文本(svc_.state().rotation_crop, tk_.call_list({guidance_.除草剂, "cget", "-values"}))},
+        {"轮作模式", 轮作模式文本(svc_.state().rotation_crop)}};
+    index_ = build_search_index(svc_.state().skill_data_dict, generated, svc_.state().peanut_variety_dict);
     show_results();
 }
 
 void 查找界面::show_results() {
-    tk::Interp& tk = app_.tk;
+    tk::Interp& tk = tk_;
     std::string query = tk.get_var(entryV);
     SearchIndex::Result result = index_.find(query, kShownRows);
     std::vector<std::string> rows = tk.call_list({tree, "children", ""});
@@ -137,7 +136,7 @@ void 查找界面::open_row(const std::string& item) {
 }
 
 void 查找界面::open_selected() {
-    tk::Interp& tk = app_.tk;
+    tk::Interp& tk = tk_;
     std::vector<std::string> selected = tk.call_list({tree, "selection"});
     if (!selected.empty()) return open_row(selected.front());
     std::vector<std::string> rows = tk.call_list({tree, "children", ""});
@@ -145,7 +144,7 @@ void 查找界面::open_selected() {
 }
 
 void 查找界面::raise() {
-    tk::Interp& tk = app_.tk;
+    tk::Interp& tk = tk_;
     tk.call({"wm", "deiconify", window});
     tk.call({"raise", window});
     tk.call({"focus", entry});

@@ -2,9 +2,9 @@
 // name or text holds the query; a row opens its text as its own button or picker would.
 #pragma once
 
-#include "app/app.hpp"
 #include "tk/tk.hpp"
 #include "ui/guidance/search.hpp"
+#include "ui/window.hpp"
 
 #include <string>
 #include <vector>
@@ -13,10 +13,10 @@ namespace ui {
 
 class 技术界面;
 
-class 查找界面 {
+class 查找界面 : public WindowBase {
 public:
     // Makes the window (a toplevel of the program's own class) and its widgets.
-    查找界面(app::App& app, 技术界面& guidance);
+    查找界面(Services& services, 技术界面& guidance);
 
     // Reads the texts again (the store or the panel may have changed) and shows the query's rows anew.
     void refresh();
@@ -31,17 +31,14 @@ public:
     // How many rows the list shows at most; a last row tells how many more matched.
     static constexpr std::size_t kShownRows = 200;
 
-    // Widget paths and the entry's variable, for the handlers and for tests.
+    // Widget paths and the entry's variable, for the handlers and for tests; `window` is its toplevel.
     std::string window;
     std::string entry, entryV;
     std::string tree;
 
 private:
-    app::App& app_;
     技术界面& guidance_;
     SearchIndex index_;
-    std::vector<tk::Command> commands_;
-    tk::Command close_cmd_;
 };
 
 }  // namespace ui

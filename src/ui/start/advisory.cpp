@@ -4,12 +4,6 @@
 
 namespace ui {
 
-const std::vector<std::string>& 易感青枯病作物_list() {
-    static const std::vector<std::string> crops = {"花生", "大豆", "番茄", "辣椒", "茄子", "马铃薯", "菜豆",
-                                                   "四季豆", "烟草", "芝麻", "生姜", "香蕉", "天竺葵", "穿心莲"};
-    return crops;
-}
-
 namespace {
 
 struct AdvisoryRow {

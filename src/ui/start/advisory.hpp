@@ -1,13 +1,14 @@
 // The advice shown when a rotation crop is picked: the wilt warning or the advisory table.
 #pragma once
 
+#include "store/planting.hpp"
+
 #include <string>
 #include <vector>
 
 namespace ui {
 
-// The 14 crops susceptible to bacterial wilt, in their fixed order.
-const std::vector<std::string>& 易感青枯病作物_list();
+using store::易感青枯病作物_list;
 
 struct CropAdvice {
     bool warning = false;  // the wilt warning (a warning box) rather than an information box

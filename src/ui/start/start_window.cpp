@@ -71,22 +71,17 @@ void use_mystyle(tk::Interp& tk, const std::string& wheat) {
     tk.call({"ttk::style", "configure", kButtonStyle, "-width", -1, "-padding", 0});
 }
 
-启动界面::启动界面(app::App& app, std::string master_) : master(std::move(master_)), app_(app) {
+启动界面::启动界面(Services& services, std::string master_) : WindowBase(services, std::move(master_)) {
     frame = tk::child_path(master, "ui");
-    app_.tk.call({"ttk::frame", frame});
-    app_.tk.call({"pack", frame});
-    close_cmd_ = app_.tk.command([this](const tk::Args&) { app_.关闭启动窗口(); });
+    on_close([this] { svc_.nav.close_start(); });
     添加部件();
 }
 
 void 启动界面::添加部件() {
-    tk::Interp& tk = app_.tk;
-    auto cmd = [&](tk::Callback fn) -> const std::string& {
-        commands_.push_back(tk.command(std::move(fn)));
-        return commands_.back().name();
-    };
+    tk::Interp& tk = tk_;
+    auto cmd = [&](tk::Callback fn) -> const std::string& { return command(std::move(fn)).name(); };
 
-    use_mystyle(tk, app_.state.背景色.at(0));
+    use_mystyle(tk, svc_.state().背景色.at(0));
 
     // The menu bar: four commands directly on the bar.
     mainmenubar = tk::child_path(master, "menubar");
@@ -96,20 +91,20 @@ void 启动界面::添加部件() {
              cmd([this](const tk::Args&) { 技术编辑(); })});
     tk.call({mainmenubar, "add", "command", "-label", "关于", "-command", cmd([this](const tk::Args&) { 关于(); })});
     tk.call({mainmenubar, "add", "command", "-label", "帮助", "-command",
-             cmd([this](const tk::Args&) { app_.打开帮助(); })});
+             cmd([this](const tk::Args&) { svc_.documents.open_help(); })});
     tk.call({master, "configure", "-menu", mainmenubar});
 
     frameTask = tk::child_path(master, "frameTask");
     tk.call({"ttk::frame", frameTask});
     tk.call({"pack", frameTask, "-fill", "both", "-expand", 1});
-    commands_.push_back(tk.command([this](const tk::Args& a) { frame_resize(a.empty() ? 0 : std::stoi(a[0])); }));
-    tk.bind(frameTask, "<Configure>", commands_.back(), {"%w"});
+    tk.bind(frameTask, "<Configure>", command([this](const tk::Args& a) { frame_resize(a.empty() ? 0 : std::stoi(a[0])); }),
+            {"%w"});
     for (int c : {0, 1, 2}) tk.call({"grid", "columnconfigure", frameTask, c, "-weight", 1});
     for (int r : {0, 2, 3}) tk.call({"grid", "rowconfigure", frameTask, r, "-weight", 1});
     tk.call({"grid", "rowconfigure", frameTask, 1, "-weight", 0});
 
     title = tk::child_path(frameTask, "title");
-    tk.call({"ttk::label", title, "-text", app_.state.app_name, "-style", kTitleStyle});
+    tk.call({"ttk::label", title, "-text", svc_.state().app_name, "-style", kTitleStyle});
     tk.call({"grid", title, "-row", 0, "-column", 0, "-columnspan", 3, "-pady", 20});
 
     std::string crop1_label = tk::child_path(frameTask, "crop1_label");
@@ -135,10 +130,9 @@ void 启动界面::添加部件() {
     tk.call({"ttk::combobox", crop2, "-textvariable", crop2V, "-width", 12, "-justify", "center", "-values",
              std::vector<std::string>{"水稻", "玉米", "小麦", "油菜", "大豆", "甘薯", "甘蔗"}});
     tk.call({"grid", crop2, "-row", 2, "-column", 2, "-ipadx", 2, "-ipady", 2});
-    commands_.push_back(tk::list_font_follows_box(tk, crop2));
-    tk.set_var(crop2V, initial_crop_two(app_.state.skill_data_dict));
-    commands_.push_back(tk.command([this](const tk::Args&) { 选择作物(); }));
-    tk.bind(crop2, "<<ComboboxSelected>>", commands_.back());
+    keep(tk::list_font_follows_box(tk, crop2));
+    tk.set_var(crop2V, initial_crop_two(svc_.state().skill_data_dict));
+    tk.bind(crop2, "<<ComboboxSelected>>", command([this](const tk::Args&) { 选择作物(); }));
 
     button = tk::child_path(frameTask, "guide");
     tk.call({"ttk::button", button, "-text", "技术指导", "-style", kButtonStyle, "-command",
@@ -151,24 +145,24 @@ void 启动界面::添加部件() {
 }
 
 void 启动界面::选择作物() {
-    app::AppState& s = app_.state;
-    std::string crop = app_.tk.get_var(crop2V);
+    core::AppState& s = svc_.state();
+    std::string crop = tk_.get_var(crop2V);
     Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
     record["轮种作物"] = crop;
     // The choice is saved before any message, a warning included.
-    app_.save_data();
+    svc_.save_store();
     CropAdvice advice = 作物建议(crop, s.易感青枯病作物);
     if (advice.warning) {
-        app_.dialogs.warning(advice.title, advice.message);
+        svc_.dialogs.warning(advice.title, advice.message);
     } else {
-        app_.dialogs.info(advice.title, advice.message);
+        svc_.dialogs.info(advice.title, advice.message);
     }
 }
 
 void 启动界面::技术指导窗口() {
-    app::AppState& s = app_.state;
-    int year = app_.clock.today().year;
-    s.rotation_crop = app_.tk.get_var(crop2V);
+    core::AppState& s = svc_.state();
+    int year = svc_.clock.today().year;
+    s.rotation_crop = tk_.get_var(crop2V);
     if (!s.skill_data_dict.is_object()) s.skill_data_dict = Json::object();
     auto record = s.skill_data_dict.find(store::kPlantingRecord);
     if (record == s.skill_data_dict.end() || !record->is_object()) {
@@ -176,21 +170,21 @@ void 启动界面::技术指导窗口() {
         s.skill_data_dict[store::kPlantingRecord] = store::default_planting_record(s.rotation_crop, year);
     }
     s.skill_data_dict[store::kPlantingRecord]["轮种作物"] = s.rotation_crop;
-    app_.进入技术指导窗口();
+    svc_.nav.open_guidance();
 }
 
 void 启动界面::关于() {
-    app_.dialogs.info("信息显示", about_message(app_.state.app_name, app_.state.app_abbr));
+    svc_.dialogs.info("信息显示", about_message(svc_.state().app_name, svc_.state().app_abbr));
 }
 
-void 启动界面::设置() { app_.设置(); }
+void 启动界面::设置() { svc_.nav.open_settings(); }
 
-void 启动界面::技术编辑() { app_.技术编辑(); }
+void 启动界面::技术编辑() { svc_.nav.open_editor(); }
 
 void 启动界面::frame_resize(int width) {
     int size = start_font_size(width);
     std::vector<std::string> font{"微软雅黑", std::to_string(size), "bold"};
-    tk::Interp& tk = app_.tk;
+    tk::Interp& tk = tk_;
     tk.call({"ttk::style", "configure", kButtonStyle, "-font", font});
     tk.call({"ttk::style", "configure", kLabelStyle, "-font", font});
     tk.call({crop2, "configure", "-font", font});

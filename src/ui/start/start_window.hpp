@@ -1,8 +1,9 @@
 // The start window: theme, menu bar, the two crops and the way into the guidance window.
 #pragma once
 
-#include "app/app.hpp"
+#include "store/json_form.hpp"
 #include "tk/tk.hpp"
+#include "ui/window.hpp"
 
 #include <string>
 #include <vector>
@@ -21,9 +22,9 @@ std::string initial_crop_two(const store::Json& store);
 // Creates (once per interpreter) and puts in use the theme "mystyle", then sets the button map.
 void use_mystyle(tk::Interp& tk, const std::string& field_background);
 
-class 启动界面 {
+class 启动界面 : public WindowBase {
 public:
-    启动界面(app::App& app, std::string master);
+    启动界面(Services& services, std::string master);
 
     // The handlers, as the menu, the box and the button call them.
     void 选择作物();
@@ -33,10 +34,7 @@ public:
     void 技术编辑();
     void frame_resize(int width);
 
-    const std::string& close_command() const { return close_cmd_.name(); }
-
     // Widget paths and text variables, for the handlers and for tests.
-    std::string master;
     std::string frame;  // the interface's own (empty) frame
     std::string mainmenubar;
     std::string frameTask;
@@ -47,9 +45,6 @@ public:
 
 private:
     void 添加部件();
-    app::App& app_;
-    std::vector<tk::Command> commands_;
-    tk::Command close_cmd_;
 };
 
 }  // namespace ui

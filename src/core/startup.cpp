@@ -1,11 +1,11 @@
-#include "app/startup.hpp"
+#include "core/startup.hpp"
 
-#include "app/data_files.hpp"
+#include "core/kept_copies.hpp"
 #include "platform/files.hpp"
 #include "store/growth_stage.hpp"
-#include "ui/start/advisory.hpp"
+#include "store/planting.hpp"
 
-namespace app {
+namespace core {
 
 using platform::Presence;
 using platform::to_path;
@@ -18,13 +18,10 @@ StartupEnv process_env() {
     return {platform::home_folder(), ec ? fs::path(".") : cwd};
 }
 
-fs::path 创建文件夹路径(const fs::path& home, const std::string& short_name) {
-    return home / "QZ_fold" / to_path(short_name + "_data");
-}
-
 const std::vector<std::string>& data_file_names() {
-    static const std::vector<std::string> names = {"data_bank_dict.txt", "peanut_seeding_date.txt",
-                                                    "data_bank_dict.txt.damaged", "peanut_seeding_date.txt.damaged"};
+    static const std::vector<std::string> names = {names::kStore, names::kSeedingDates,
+                                                    std::string(names::kStore) + "." + kDamagedTag,
+                                                    std::string(names::kSeedingDates) + "." + kDamagedTag};
     return names;
 }
 
@@ -110,10 +107,10 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
     state.背景色 = {"wheat", "cornsilk"};
     state.app_name = "Orlandel";
     state.app_abbr = "Tesmir";
-    state.易感青枯病作物 = ui::易感青枯病作物_list();
+    state.易感青枯病作物 = store::易感青枯病作物_list();
     state.program_folder = env.program_folder;
-    state.data_path_cwd = env.program_folder / "data_bank_dict.txt";
-    state.variety_path_cwd = env.program_folder / to_path("品种_table_list.txt");
+    state.data_path_cwd = env.program_folder / names::kStore;
+    state.variety_path_cwd = env.program_folder / to_path(names::kVarietyTable);
 
     if (env.home.empty()) {
         // Never the program folder: without a home there is no data folder this run.
@@ -132,7 +129,7 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
                                "。程序将使用程序文件夹中的数据，所做的修改可能无法保存。");
         }
     }
-    state.back_file_path = state.back_path_default / "back_path.txt";
+    state.back_file_path = state.back_path_default / names::kPointer;
 
     // The data folder: the default one, or the folder the pointer file names.
     state.back_path = to_utf8(state.back_path_default);
@@ -158,9 +155,9 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
         }
     }
     const fs::path data_folder = to_path(state.back_path);
-    state.data_path = data_folder / "data_bank_dict.txt";
-    state.date_path = data_folder / "peanut_seeding_date.txt";
-    state.variety_path = data_folder / to_path("品种_table_list.txt");
+    state.data_path = data_folder / names::kStore;
+    state.date_path = data_folder / names::kSeedingDates;
+    state.variety_path = data_folder / to_path(names::kVarietyTable);
     return problems;
 }
 
@@ -258,4 +255,4 @@ std::vector<std::string> load_startup(AppState& state, const StartupEnv& env) {
     return problems;
 }
 
-}  // namespace app
+}  // namespace core

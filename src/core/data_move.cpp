@@ -1,10 +1,11 @@
-#include "app/data_move.hpp"
+#include "core/data_move.hpp"
 
-#include "app/data_files.hpp"
+#include "core/data_folder.hpp"
+#include "core/kept_copies.hpp"
 #include "platform/files.hpp"
 #include "store/json_form.hpp"
 
-namespace app {
+namespace core {
 
 using platform::Presence;
 using platform::to_path;
@@ -13,29 +14,30 @@ using store::Json;
 
 namespace {
 
-const char* const kStoreName = "data_bank_dict.txt";
-const char* const kDateName = "peanut_seeding_date.txt";
-const char* const kVarietyName = "品种_table_list.txt";
+const char* const kStoreName = names::kStore;
+const char* const kDateName = names::kSeedingDates;
+const char* const kVarietyName = names::kVarietyTable;
 
 // The bytes to copy for a file the program keeps in memory too: the file itself when it holds
 // exactly what the program holds, else the program's JSON form of its value. `why` says which.
 std::string file_or_memory(const AppState& state, const fs::path& file, const Json& in_memory, bool& from_memory,
                            std::string& why) {
     from_memory = true;
-    if (file.empty()) {
-        why = "没有可用的数据文件夹，复制的是程序中正在使用的内容";
-    } else if (auto refused = state.refused_writes.find(file); refused != state.refused_writes.end()) {
+    if (auto refused = state.refused_writes.find(file); !file.empty() && refused != state.refused_writes.end()) {
         why = "原来的文件无法读取，复制的是程序中正在使用的内容";
-    } else if (platform::presence(file).state != Presence::State::Present) {
-        why = "原来的数据文件夹中没有该文件，复制的是程序中正在使用的内容";
-    } else if (platform::ReadResult r = platform::read_file(file); !r.ok) {
-        why = "原来的文件无法读取（" + r.error + "），复制的是程序中正在使用的内容";
-    } else if (store::ParseResult p = store::parse_json(r.data); !p.ok || p.value != in_memory) {
-        why = "程序中有尚未写入文件的修改，复制的是程序中正在使用的内容";
-    } else {
+        return store::to_json_text(in_memory);
+    }
+    OnDisk disk = look_at(file, in_memory);
+    switch (disk.state) {
+    case OnDisk::State::NoFolder: why = "没有可用的数据文件夹，复制的是程序中正在使用的内容"; break;
+    case OnDisk::State::Absent:
+    case OnDisk::State::Unknown: why = "原来的数据文件夹中没有该文件，复制的是程序中正在使用的内容"; break;
+    case OnDisk::State::Unreadable: why = "原来的文件无法读取（" + disk.error + "），复制的是程序中正在使用的内容"; break;
+    case OnDisk::State::Different: why = "程序中有尚未写入文件的修改，复制的是程序中正在使用的内容"; break;
+    case OnDisk::State::Same:
         from_memory = false;
         why = "原来数据文件夹中的文件";
-        return std::move(r.data);
+        return std::move(disk.bytes);
     }
     return store::to_json_text(in_memory);
 }
@@ -132,4 +134,4 @@ std::string describe_no_copy(const AppState& state, const fs::path& target) {
            " 中，可以再在“设置”中选回该文件夹。";
 }
 
-}  // namespace app
+}  // namespace core

@@ -2,14 +2,14 @@
 // reads that folder, finds the texts the user has been working with.
 #pragma once
 
-#include "app/state.hpp"
+#include "core/state.hpp"
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace app {
+namespace core {
 
 namespace fs = std::filesystem;
 
@@ -40,4 +40,4 @@ std::string describe_copy(const CopyOutcome& outcome, const AppState& state, con
 // What to tell the user when they chose not to copy.
 std::string describe_no_copy(const AppState& state, const fs::path& target);
 
-}  // namespace app
+}  // namespace core

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace core {
 
 namespace fs = std::filesystem;
 
@@ -20,6 +20,7 @@ struct AppState {
     std::string app_abbr = "Tesmir";
     std::vector<std::string> 易感青枯病作物;
 
+    // The paths of the data folder's and the program folder's files; core::DataFolder keeps them.
     fs::path program_folder;     // the working folder at start; read, never written
     fs::path back_path_default;  // <home>/QZ_fold/Tesmir_data
     fs::path back_file_path;     // the pointer file "back_path.txt" in the default data folder
@@ -45,4 +46,4 @@ struct AppState {
     int screenheight = 0;
 };
 
-}  // namespace app
+}  // namespace core

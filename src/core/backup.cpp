@@ -1,0 +1,201 @@
+#include "core/backup.hpp"
+
+#include "core/file_names.hpp"
+#include "platform/files.hpp"
+#include "store/planting.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace core {
+
+namespace fs = std::filesystem;
+using platform::Presence;
+using platform::to_path;
+using store::Json;
+using platform::to_utf8;
+
+std::string backup_message(const std::string& backup_folder) {
+    const std::string indent(8, ' ');
+    return "\n" + indent + "已经备份Dunmere数据，\n" + indent + "存放在" + backup_folder + "文件夹中！\n" + indent;
+}
+
+namespace {
+
+std::string fail(const fs::path& path, const std::string& reason) {
+    return "无法写入备份：\n" + to_utf8(path) + "\n\n原因：" + reason;
+}
+
+// A fresh, empty folder with a unique name inside `folder`.
+std::optional<fs::path> make_temp_folder(const fs::path& folder, const std::string& stem, std::string& reason) {
+    return platform::create_unique_folder(folder, stem, reason);
+}
+
+}  // namespace
+
+BackupResult export_backup(const std::string& chosen_folder, const std::string& short_name, const store::Json& store) {
+    BackupResult r;
+    const std::string name = backup_folder_name(short_name);
+    r.backup_folder = chosen_folder + "/" + name;
+    const fs::path chosen = to_path(chosen_folder);
+    const fs::path backup = chosen / to_path(name);
+    std::error_code ec;
+
+    // The chooser takes a typed name of a folder that is not there yet: it is made, with its
+    // missing parents, as the backup folder itself is.
+    if (auto err = platform::create_directories(chosen)) {
+        r.error = fail(chosen, *err);
+        return r;
+    }
+    // A file (not a folder) of that name is the user's: it is never replaced.
+    if (platform::exists(backup) && !platform::is_directory(backup)) {
+        r.error = fail(backup, "已有同名的文件，不是备份文件夹");
+        return r;
+    }
+    std::string reason;
+    std::optional<fs::path> fresh = make_temp_folder(chosen, to_utf8(to_path(name)), reason);
+    if (!fresh) {
+        r.error = fail(backup, reason);
+        return r;
+    }
+    auto discard = [&](const fs::path& p) {
+        std::error_code ignore;
+        fs::remove_all(p, ignore);
+    };
+    if (auto err = platform::write_file_atomic(*fresh / names::kBackupStore, store::to_json_text(store))) {
+        discard(*fresh);
+        r.error = fail(backup / names::kBackupStore, *err);
+        return r;
+    }
+    fs::permissions(*fresh, fs::perms(0755), ec);  // mkdtemp makes it private
+
+    // Move the old backup aside, the new one into its place, then let the old one go.
+    std::optional<fs::path> old;
+    if (platform::exists(backup)) {
+        std::optional<fs::path> aside = make_temp_folder(chosen, to_utf8(to_path(name)) + ".old", reason);
+        if (!aside) {
+            discard(*fresh);
+            r.error = fail(backup, reason);
+            return r;
+        }
+        fs::remove(*aside, ec);
+        fs::rename(backup, *aside, ec);
+        if (ec) {
+            discard(*fresh);
+            r.error = fail(backup, platform::describe_errno(ec.value()));
+            return r;
+        }
+        old = *aside;
+    }
+    fs::rename(*fresh, backup, ec);
+    if (ec) {
+        std::string why = platform::describe_errno(ec.value());
+        if (old) {
+            std::error_code back;
+            fs::rename(*old, backup, back);
+        }
+        discard(*fresh);
+        r.error = fail(backup, why);
+        return r;
+    }
+    if (old) discard(*old);
+    r.ok = true;
+    return r;
+}
+
+namespace {
+
+std::string refuse(const fs::path& file, const std::string& reason) {
+    return "无法导入备份：\n" + to_utf8(file) + "\n\n原因：" + reason;
+}
+
+}  // namespace
+
+std::optional<std::string> store_shape_problem(const Json& value) {
+    const std::string expected = "应为一个对象，其中每一项是一种作物的技术内容或“种植参数”";
+    if (!value.is_object()) return "内容的结构不对，不是技术数据（" + expected + "）";
+    for (const auto& [key, record] : value.items()) {
+        if (!record.is_object()) return "内容的结构不对，不是技术数据：其中的“" + key + "”不是一组内容（" + expected + "）";
+    }
+    return std::nullopt;
+}
+
+BackupRead read_backup(const std::string& chosen_folder, const std::string& short_name) {
+    BackupRead r;
+    const fs::path chosen = to_path(chosen_folder);
+    const fs::path direct = chosen / names::kBackupStore;
+    const fs::path inside = chosen / to_path(backup_folder_name(short_name)) / names::kBackupStore;
+    r.file = direct;
+    Presence there = platform::presence(direct);
+    if (there.state == Presence::State::Absent) {
+        there = platform::presence(inside);
+        if (there.state == Presence::State::Absent) {
+            r.error = "找不到备份文件：\n" + to_utf8(direct) + "\n也没有：\n" + to_utf8(inside) + "\n\n请选择“备份数据(" +
+                      short_name + ")”文件夹，或存放它的文件夹。";
+            return r;
+        }
+        r.file = inside;
+    }
+    if (there.state == Presence::State::Unknown) {
+        r.error = refuse(r.file, there.error);
+        return r;
+    }
+    if (platform::is_directory(r.file)) {
+        r.error = refuse(r.file, "这是一个文件夹，不是备份文件");
+        return r;
+    }
+    platform::ReadResult file = platform::read_file(r.file);
+    if (!file.ok) {
+        r.error = refuse(r.file, file.error);
+        return r;
+    }
+    store::ParseResult parsed = store::parse_json(file.data);
+    if (!parsed.ok) {
+        r.error = refuse(r.file, parsed.error);
+        return r;
+    }
+    if (auto problem = store_shape_problem(parsed.value)) {
+        r.error = refuse(r.file, *problem);
+        return r;
+    }
+    r.store = std::move(parsed.value);
+    r.ok = true;
+    return r;
+}
+
+std::string store_summary(const Json& store) {
+    std::string out;
+    for (const auto& [key, record] : store.items()) {
+        std::string line = key + "：";
+        std::string items;
+        for (const auto& [name, value] : record.items()) {
+            if (!items.empty()) items += "，";
+            if (key == store::kPlantingRecord) {
+                items += name + " " + store::field_text(value);
+            } else if (value.is_object()) {
+                items += name + " " + std::to_string(value.size()) + " 条";
+            } else {
+                items += name + "（不是一组内容）";
+            }
+        }
+        line += items.empty() ? "没有内容" : items;
+        out += (out.empty() ? "" : "\n") + line;
+    }
+    return out.empty() ? "没有任何技术内容" : out;
+}
+
+std::string before_import_tag(const platform::LocalTime& time) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", time.date.year, time.date.month, time.date.day,
+                  time.hour, time.minute, time.second);
+    return std::string("before-import-") + stamp;
+}
+
+fs::path kept_before_import_name(const fs::path& store_file, const platform::LocalTime& time, int n) {
+    return kept_copy_name(store_file, before_import_tag(time), n);
+}
+
+}  // namespace core

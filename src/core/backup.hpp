@@ -1,0 +1,54 @@
+// Backups: the whole store exported into "备份数据(Tesmir)" inside a chosen folder, and brought back
+// from there.
+#pragma once
+
+#include "platform/clock.hpp"
+#include "store/json_form.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace core {
+
+struct BackupResult {
+    bool ok = false;
+    std::string backup_folder;  // the chosen folder, "/", the backup folder's name
+    std::string error;          // why it failed, in Chinese, naming the path
+};
+
+// Writes the new backup completely under a temporary name beside the old one, then puts it in the
+// old one's place, so that a failure never leaves the user without a backup. A chosen folder that
+// does not exist yet is made first.
+BackupResult export_backup(const std::string& chosen_folder, const std::string& short_name, const store::Json& store);
+
+// The confirmation shown after an export.
+std::string backup_message(const std::string& backup_folder);
+
+struct BackupRead {
+    bool ok = false;
+    std::filesystem::path file;  // the backup's store file
+    store::Json store;
+    std::string error;  // why it cannot be brought back, in Chinese, naming the file
+};
+
+// Reads the store file "skill_data_dict.txt" of a backup. The chosen folder is the backup folder
+// "备份数据(<short name>)" itself or the folder that holds it. Only a technique store is accepted.
+BackupRead read_backup(const std::string& chosen_folder, const std::string& short_name);
+
+// Why a value is not a technique store (an object whose every value is an object: the records of
+// the crops and the planting parameters), in Chinese; nothing when it is one.
+std::optional<std::string> store_shape_problem(const store::Json& value);
+
+// What a store holds, one line per record: "花生：栽培技术 12 条，生育期 7 条" and the planting
+// parameters with their values.
+std::string store_summary(const store::Json& store);
+
+// "before-import-YYYYMMDD-HHMMSS": the tag of the store kept before an import.
+std::string before_import_tag(const platform::LocalTime& time);
+
+// "<store file>.before-import-YYYYMMDD-HHMMSS"; from n = 2 on, "-2", "-3", ... after it.
+std::filesystem::path kept_before_import_name(const std::filesystem::path& store_file, const platform::LocalTime& time,
+                                              int n);
+
+}  // namespace core

@@ -1,0 +1,107 @@
+// The data folder: where the user's files are, reading them at start, writing them atomically,
+// the files that must not be written, the copies kept of the user's files, backups and copying to a
+// new folder. No toolkit here: every operation returns what to tell the user, in Chinese, and the
+// windows show it.
+#pragma once
+
+#include "core/backup.hpp"
+#include "core/data_move.hpp"
+#include "core/file_names.hpp"
+#include "core/kept_copies.hpp"
+#include "core/startup.hpp"
+#include "core/state.hpp"
+#include "platform/clock.hpp"
+#include "platform/folder_lock.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// A file the program also holds in memory, as it is on disk now.
+struct OnDisk {
+    enum class State {
+        NoFolder,    // there is no data folder this run (the path is empty)
+        Absent,      // no such file
+        Unknown,     // whether it is there cannot be told
+        Unreadable,  // it is there but cannot be read
+        Different,   // it does not hold what the program holds (or is not JSON)
+        Same,        // it holds exactly what the program holds
+    } state = State::NoFolder;
+    std::string bytes;  // the file's bytes, when read (Different, Same)
+    std::string error;  // Unknown, Unreadable: why, in Chinese
+};
+// Looks at `file` against `in_memory`, the value the program holds for it. Deciding between the file
+// on disk and the value in memory starts here, wherever a copy of the user's data is taken.
+OnDisk look_at(const fs::path& file, const store::Json& in_memory);
+
+class DataFolder {
+public:
+    explicit DataFolder(AppState& state) : state_(state) {}
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    AppState& state() { return state_; }
+    const AppState& state() const { return state_; }
+
+    // Start-up, in two halves (core/startup.hpp): where the data folder is, then its files. The
+    // lock is taken in between, and temporaries of an interrupted save are removed only when it is
+    // held.
+    std::vector<std::string> locate(const StartupEnv& env) { return locate_data_folder(state_, env); }
+    // Takes the lock of the data folder for this run (when there is one); what to tell the user
+    // when the lock could not be set up. The lock's state says whether another copy holds it.
+    std::optional<std::string> take_lock();
+    const platform::FolderLock& lock() const { return lock_; }
+    platform::FolderLock& lock() { return lock_; }
+    std::vector<std::string> load() {
+        return load_data_files(state_, lock_.state() == platform::FolderLock::State::Held);
+    }
+
+    // The data folder, or an empty path when there is none this run.
+    fs::path folder() const { return state_.data_path.empty() ? fs::path() : state_.data_path.parent_path(); }
+    // A file of the program folder, by its name (core/file_names.hpp).
+    fs::path program_file(const std::string& name) const;
+    // The picture folders of a technique, stage or variety: the data folder's, then the program folder's.
+    fs::path data_pictures() const;
+    fs::path program_pictures() const;
+
+    // Writes a file atomically. Nothing on success; else the message for the user ("无法保存{what}",
+    // the file, the reason and `consequence`). A file refused for this run is never written.
+    std::optional<std::string> write(const fs::path& file, std::string_view bytes, const std::string& what,
+                                     const std::string& consequence) const;
+    // The store to the store file of the start; the seeding dates; the choice of data folder.
+    std::optional<std::string> save_store() const;
+    std::optional<std::string> save_seeding_dates() const;
+    std::optional<std::string> save_folder_choice() const;
+
+    // A stored value of an unexpected shape is about to be replaced: keeps the store as it is (the
+    // file, or the store in memory when the data folder has none yet) under a damaged name. Returns
+    // what to tell the user of the copy.
+    std::string keep_store_before_replacing() const;
+
+    // Backups.
+    BackupResult export_backup(const std::string& chosen_folder) const;
+    BackupRead read_backup(const std::string& chosen_folder) const;
+    // The name the store is kept under before an import asked at `time`.
+    std::string before_import_name(const platform::LocalTime& time) const;
+    // Keeps what an import replaces: the store file as it is, or the store in memory when the data
+    // folder has no store file yet. The copy, or why there is none.
+    KeptCopy keep_store_before_import(const platform::LocalTime& time) const;
+
+    // A newly chosen data folder.
+    static bool lacks_store(const fs::path& folder) { return core::lacks_store(folder); }
+    CopyOutcome copy_to(const fs::path& target) const { return copy_data_files(state_, target); }
+    std::string describe_copy(const CopyOutcome& outcome, const fs::path& target) const {
+        return core::describe_copy(outcome, state_, target);
+    }
+    std::string describe_no_copy(const fs::path& target) const { return core::describe_no_copy(state_, target); }
+
+private:
+    AppState& state_;
+    platform::FolderLock lock_;
+};
+
+}  // namespace core

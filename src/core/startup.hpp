@@ -1,0 +1,35 @@
+// Start-up: the data folder, the store, the seeding-date file and the variety table.
+#pragma once
+
+#include "core/file_names.hpp"
+#include "core/state.hpp"
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+struct StartupEnv {
+    fs::path home;            // the user's home folder
+    fs::path program_folder;  // the working folder at start
+};
+
+StartupEnv process_env();
+
+// The first half of start-up: the settings, the default data folder (created when missing), the
+// pointer file and the paths of the data files. Reads no data file but the pointer file.
+std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& env);
+
+// The second half: removes temporary files left by an interrupted save when this copy of the
+// program holds the data folder (`folder_held`; another copy may be in the middle of a save
+// otherwise), then loads the store, the seeding-date file and the variety table.
+std::vector<std::string> load_data_files(AppState& state, bool folder_held = true);
+
+// The names of the files the program writes in the data folder.
+const std::vector<std::string>& data_file_names();
+
+// Both halves: fills the state from the data files. Returns what the user should be told once the start window
+// is shown (in Chinese, one paragraph each); nothing is shown from here.
+std::vector<std::string> load_startup(AppState& state, const StartupEnv& env);
+
+}  // namespace core

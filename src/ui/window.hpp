@@ -1,0 +1,63 @@
+// The base of every window's interface: its toplevel, the commands it made, its close command, and
+// what it may still touch after a dialog.
+#pragma once
+
+#include "tk/tk.hpp"
+#include "tk/widgets.hpp"
+#include "ui/services.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// A dialog runs the event loop, in which the user may close the window and its object be let go.
+// Taken before the dialog, this holds copies of what the handler needs after it; `open()` says
+// whether the window is still there (and so its object: the object goes only with its window).
+class AfterDialog {
+public:
+    AfterDialog(Services& services, std::string window) : services_(services), window_(std::move(window)) {}
+    bool open() const { return tk::window_exists(services_.tk, window_); }
+    Services& services() const { return services_; }
+    const std::string& window() const { return window_; }
+
+private:
+    Services& services_;
+    std::string window_;
+};
+
+class WindowBase {
+public:
+    virtual ~WindowBase() = default;
+    WindowBase(const WindowBase&) = delete;
+    WindowBase& operator=(const WindowBase&) = delete;
+
+    // The toplevel the interface is built in.
+    std::string master;
+
+    // The command the toplevel's close button runs.
+    const std::string& close_command() const { return close_cmd_.name(); }
+
+protected:
+    // `with_frame`: the interface's own themed frame is packed, empty, into the toplevel.
+    WindowBase(Services& services, std::string master, bool with_frame = true);
+
+    // A command kept for the window's life; its name is what a widget's -command takes.
+    const tk::Command& command(tk::Callback fn);
+    // Keeps a command made by a helper (tk/widgets.hpp) for the window's life.
+    void keep(tk::Command command) { commands_.push_back(std::move(command)); }
+    // What the close button does.
+    void on_close(std::function<void()> fn);
+    // Before a dialog: see AfterDialog.
+    AfterDialog before_dialog() const { return AfterDialog(svc_, master); }
+
+    Services& svc_;
+    tk::Interp& tk_;
+
+private:
+    std::vector<tk::Command> commands_;
+    tk::Command close_cmd_;
+};
+
+}  // namespace ui
