@@ -18,7 +18,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-test run test bench fuzz clean windows windows-deps windows-tcltk deb
+.PHONY: deps build build-test run check test bench fuzz clean windows windows-deps windows-tcltk deb
 
 deps:
 	@missing=""; \
@@ -44,11 +44,13 @@ run: build
 	cd resources && ../build/release/tesmir
 
 # Every Linux test runs under AddressSanitizer and UndefinedBehaviorSanitizer; window tests get their own Xvfb
-# when no display is set.
-# The Windows edition follows: its tests under Wine, then its installer installed, started and
-# uninstalled in a scratch Wine setting.
-test: build-test windows deb
+# when no display is set. `check` is these alone, the quick loop while working on the code.
+check: build-test
 	cd build/test && ../../scripts/with-display.sh ctest --output-on-failure
+
+# The whole suite: the Linux tests, then the Windows edition: its tests under Wine, then its
+# installer installed, started and uninstalled in a scratch Wine setting; then the Debian package.
+test: check windows deb
 	scripts/with-display.sh bash scripts/windows/test.sh
 	scripts/with-display.sh bash tests/package/check_deb.sh $(DEB_FILE)
 

@@ -4,6 +4,7 @@
 
 #include "app/startup.hpp"
 #include "platform/files.hpp"
+#include "program_files.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ protected:
     app::StartupEnv env() const { return {home.path(), program.path()}; }
     std::filesystem::path data_folder() const { return home.path() / "QZ_fold" / "Tesmir_data"; }
 
+    // Writes the program folder's files; by default what most tests start from: the shipped store
+    // and a variety table of one variety, 甲.
+    void ship(const ProgramFiles& files = {kShippedStore, variety_table("甲")}) { write_program_files(program, files); }
     std::vector<std::string> load() { return app::load_startup(state, env()); }
     std::string from() const { return state.skill_data_dict.value("from", std::string("none")); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/fonts.hpp"
 #include "platform/process.hpp"
+#include "ui/start/start_window.hpp"
 
 namespace testing_support {
 
@@ -31,6 +32,18 @@ void UiTest::start() {
     tk = std::make_unique<tk::Interp>();
     app = std::make_unique<app::App>(state, *tk, dialogs, clock, opener);
     app->启动窗口();
+    update();
+}
+
+void UiTest::start(const ProgramFiles& files) {
+    write_program_files(program, files);
+    start();
+}
+
+void UiTest::open_guidance(const ProgramFiles& files, const std::string& crop) {
+    start(files);
+    if (!crop.empty()) tk->set_var(app->start_ui->crop2V, crop);
+    call({app->start_ui->button, "invoke"});
     update();
 }
 

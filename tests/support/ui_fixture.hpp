@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/startup.hpp"
 #include "fakes.hpp"
+#include "program_files.hpp"
 #include "temp_dir.hpp"
 #include "tk/tk.hpp"
 
@@ -14,6 +15,11 @@
 
 namespace testing_support {
 
+// A small store and herbicide table for a guidance window: peanut's two types without texts, and
+// one herbicide peanut and maize share.
+inline const char* const kSmallStore = R"({"花生": {"栽培技术": {}, "生育期": {}}})";
+inline const char* const kSmallHerbicides = R"({"花生": ["乙草胺"], "玉米": ["乙草胺"]})";
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -21,6 +27,11 @@ protected:
 
     // Loads the data files from the temporary folders and shows the start window.
     void start();
+    // Writes these files into the program folder, then starts.
+    void start(const ProgramFiles& files);
+    // Starts on these program-folder files, picks `crop` in the start window (empty: keeps the crop
+    // it shows) and presses "技术指导".
+    void open_guidance(const ProgramFiles& files, const std::string& crop = "");
     void update() { tk->update(); }
 
     std::string call(const tk::Words& words) { return tk->call(words); }

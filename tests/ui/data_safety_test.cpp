@@ -34,7 +34,7 @@ protected:
 }  // namespace
 
 TEST_F(DataSafety, AValueOfTheWrongShapeIsKeptAndToldBeforeItIsReplaced) {
-    write_text(program / "除草剂_dict.txt", R"({"花生": ["乙草胺"], "玉米": ["乙草胺"]})");
+    write_text(program / "除草剂_dict.txt", testing_support::kSmallHerbicides);
     enum Act { Editor, CropChoice, Guidance };
     struct Case {
         const char* name;

@@ -10,7 +10,6 @@
 using store::Json;
 using testing_support::read_text;
 using testing_support::UiTest;
-using testing_support::write_text;
 
 namespace {
 
@@ -27,8 +26,7 @@ protected:
                  {"种植参数", {{"轮种作物", "玉米"}}}};
     }
     void open_editor() {
-        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
-        start();
+        start({.store = store::to_json_text(store)});
         call({app->start_ui->mainmenubar, "invoke", 1});
         update();
         ASSERT_TRUE(app->editor_ui);

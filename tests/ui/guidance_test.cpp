@@ -41,12 +41,7 @@ protected:
 
     // Starts the program on the prepared files and presses "技术指导".
     void open_guidance(const std::string& crop = "玉米") {
-        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
-        write_text(program / "除草剂_dict.txt", store::to_json_text(herbicides));
-        start();
-        tk->set_var(app->start_ui->crop2V, crop);
-        call({app->start_ui->button, "invoke"});
-        update();
+        UiTest::open_guidance({.store = store::to_json_text(store), .herbicides = store::to_json_text(herbicides)}, crop);
     }
 
     ui::技术界面& g() { return *app->guidance_ui; }
@@ -164,9 +159,7 @@ TEST_F(Guidance, CommonHerbicidesFillTheBoxAndTheStore) {
 }
 
 TEST_F(Guidance, AMissingHerbicideTableIsAnEmptyTableWithAWarning) {
-    write_text(program / "data_bank_dict.txt", store::to_json_text(store));
-    start();
-    call({app->start_ui->button, "invoke"});
+    UiTest::open_guidance({.store = store::to_json_text(store)});
     ASSERT_FALSE(dialogs.calls.empty());
     EXPECT_EQ(dialogs.calls[0].kind, "warning");
     EXPECT_NE(dialogs.calls[0].message.find(platform::to_utf8(program / "除草剂_dict.txt")), std::string::npos);

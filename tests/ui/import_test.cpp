@@ -38,12 +38,9 @@ const Json kBackup = Json::parse(R"({
 class Import : public UiTest {
 protected:
     void open_guidance() {
-        write_text(program / "除草剂_dict.txt", R"({"花生": ["乙草胺"], "玉米": ["乙草胺"]})");
-        write_text(program / "data_bank_dict.txt", R"({"花生": {"栽培技术": {"选地整地": "旧的整地"}, "生育期": {}}})");
-        start();
-        tk->set_var(app->start_ui->crop2V, "玉米");
-        call({app->start_ui->button, "invoke"});
-        update();
+        UiTest::open_guidance({.store = R"({"花生": {"栽培技术": {"选地整地": "旧的整地"}, "生育期": {}}})",
+                               .herbicides = testing_support::kSmallHerbicides},
+                              "玉米");
         ASSERT_TRUE(app->guidance_ui);
         dialogs.calls.clear();
         old_store = store::to_json_text(state.skill_data_dict);

@@ -17,7 +17,7 @@
 
 using store::Json;
 using testing_support::UiTest;
-using testing_support::write_text;
+using testing_support::write_program_files;
 
 namespace {
 
@@ -31,9 +31,9 @@ protected:
                         {"生育期", {{"播种岀苗期", "播种期管理"}}},
                         {"除草剂", {{"乙草胺", "播后苗前喷雾"}}}}},
                       {"种植参数", {{"轮种作物", "玉米"}, {"播种日期", "2026年12月18日"}}}};
-        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
-        write_text(program / "除草剂_dict.txt",
-                   store::to_json_text(Json{{"花生", {"乙草胺", "精喹禾灵"}}, {"玉米", {"精喹禾灵", "乙草胺"}}}));
+        write_program_files(
+            program, {.store = store::to_json_text(store),
+                      .herbicides = store::to_json_text(Json{{"花生", {"乙草胺", "精喹禾灵"}}, {"玉米", {"精喹禾灵", "乙草胺"}}})});
     }
 
     // Every window below `window` (itself included), in creation order.

@@ -18,7 +18,6 @@
 
 using store::Json;
 using testing_support::UiTest;
-using testing_support::write_text;
 
 namespace {
 
@@ -78,11 +77,7 @@ protected:
         for (const auto& [source, target] : files) std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
         Json store = {{"花生", {{"栽培技术", {{"选地整地", "要点"}}}, {"生育期", {{"收获期", "收获期管理"}}}}},
                       {"种植参数", {{"轮种作物", "玉米"}}}};
-        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
-        write_text(program / "除草剂_dict.txt", "{}");
-        start();
-        call({app->start_ui->button, "invoke"});
-        update();
+        open_guidance({.store = store::to_json_text(store), .herbicides = "{}"});
         call({app->guidance_ui->buttons.at("选地整地"), "invoke"});
         update();
         return *app->content_uis.back();

@@ -63,8 +63,7 @@ TEST_F(Robustness, DataFolderRemovedWhileRunning) {
 }
 
 TEST_F(Robustness, AReadOnlyDataFolderKeepsTheOldStoreAndEveryTypedText) {
-    write_text(program / "data_bank_dict.txt", R"({"花生": {"栽培技术": {"选地整地": "深耕"}}})");
-    start();
+    start({.store = R"({"花生": {"栽培技术": {"选地整地": "深耕"}}})"});
     pick_crop("玉米");
     const std::string on_disk = read_text(store_file());
     // From now on the folder refuses new files, as a read-only folder does.
@@ -113,12 +112,9 @@ TEST_F(Robustness, NamesFromTheDataFilesAreText) {
         rows.push_back(Json::array({name, "", "", name}));
         herbicides.push_back(name);
     }
-    write_text(program / "品种_table_list.txt", store::to_json_text(rows));
-    write_text(program / "除草剂_dict.txt", store::to_json_text(Json{{"花生", herbicides}, {"玉米", herbicides}}));
-    start();
-    tk->set_var(app->start_ui->crop2V, "玉米");
-    call({app->start_ui->button, "invoke"});
-    update();
+    open_guidance({.varieties = store::to_json_text(rows),
+                   .herbicides = store::to_json_text(Json{{"花生", herbicides}, {"玉米", herbicides}})},
+                  "玉米");
     auto& g = *app->guidance_ui;
     EXPECT_EQ(tk->call_list({g.花生品种, "cget", "-values"}), hostile());
     EXPECT_EQ(tk->call_list({g.除草剂, "cget", "-values"}), hostile());
@@ -146,11 +142,7 @@ TEST_F(Robustness, PictureFolderNamesNeverReachOutside) {
     for (const char* name : {"../花生/选地整地", "..", ".", "", "选地整地/..", "/tmp", "*", "[选]地整地"}) {
         rows.push_back(Json::array({"", "", "", name}));
     }
-    write_text(program / "品种_table_list.txt", store::to_json_text(rows));
-    write_text(program / "除草剂_dict.txt", "{}");
-    start();
-    call({app->start_ui->button, "invoke"});
-    update();
+    open_guidance({.varieties = store::to_json_text(rows), .herbicides = "{}"});
     auto& g = *app->guidance_ui;
     for (const auto& name : tk->call_list({g.花生品种, "cget", "-values"})) {
         SCOPED_TRACE(name);
@@ -161,10 +153,7 @@ TEST_F(Robustness, PictureFolderNamesNeverReachOutside) {
 }
 
 TEST_F(Robustness, SowingDatesAreText) {
-    write_text(program / "除草剂_dict.txt", "{}");
-    start();
-    call({app->start_ui->button, "invoke"});
-    update();
+    open_guidance({.herbicides = "{}"});
     auto& g = *app->guidance_ui;
     for (const auto& text : hostile()) {
         SCOPED_TRACE(text);
@@ -186,8 +175,7 @@ TEST_F(Robustness, ADataFolderWithOddCharactersWorks) {
     std::filesystem::create_directories(odd / platform::to_path("技术图片") / platform::to_path("花生") / platform::to_path("选地整地"));
     std::filesystem::copy_file(kPictures / "wide.jpg", odd / platform::to_path("技术图片") / platform::to_path("花生") / platform::to_path("选地整地") / "{p} [q].jpg");
     write_text(data_folder() / "back_path.txt", odd.string());
-    write_text(program / "除草剂_dict.txt", "{}");
-    start();
+    start({.herbicides = "{}"});
     EXPECT_EQ(state.back_path, odd.string());
     call({app->start_ui->mainmenubar, "invoke", 0});
     EXPECT_EQ(tk->get_var(app->settings_ui->data_path_entryV), odd.string());

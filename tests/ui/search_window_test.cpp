@@ -11,7 +11,6 @@
 
 using store::Json;
 using testing_support::UiTest;
-using testing_support::write_text;
 
 namespace {
 
@@ -27,13 +26,10 @@ protected:
                         {"除草剂", {{"乙草胺", "播后苗前喷雾"}}}}},
                       {"种植参数", {{"轮种作物", "玉米"}}}};
         Json herbicides = {{"花生", {"乙草胺", "精喹禾灵"}}, {"玉米", {"精喹禾灵", "乙草胺"}}};
-        write_text(program / "品种_table_list.txt", R"([["c0","c1","c2","c3","c4"], ["甲","","","示例一号","高油酸"]])");
-        write_text(program / "data_bank_dict.txt", store::to_json_text(store));
-        write_text(program / "除草剂_dict.txt", store::to_json_text(herbicides));
-        start();
-        tk->set_var(app->start_ui->crop2V, "玉米");
-        call({app->start_ui->button, "invoke"});
-        update();
+        open_guidance({.store = store::to_json_text(store),
+                       .varieties = R"([["c0","c1","c2","c3","c4"], ["甲","","","示例一号","高油酸"]])",
+                       .herbicides = store::to_json_text(herbicides)},
+                      "玉米");
     }
 
     ui::技术界面& g() { return *app->guidance_ui; }

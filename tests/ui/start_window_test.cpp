@@ -227,10 +227,7 @@ TEST_F(StartWindow, PickingACropWithoutARecordCreatesItWithTheCropOnly) {
 
 TEST_F(StartWindow, GuidanceCreatesTheRecordWithItsDefaults) {
     clock.date = {2027, 2, 1};
-    write_text(program / "除草剂_dict.txt", "{}");
-    start();
-    tk->set_var(ui().crop2V, "高粱");  // typed, not picked: no advice is shown
-    press_guidance();
+    open_guidance({.herbicides = "{}"}, "高粱");  // the crop typed, not picked: no advice is shown
     for (const auto& c : dialogs.calls) EXPECT_NE(c.title, "OK");
     EXPECT_EQ(state.rotation_crop, "高粱");
     const Json& record = state.skill_data_dict["种植参数"];
@@ -412,8 +409,7 @@ TEST_F(StartWindow, HelpFallsBackWithTheDesktopOpener) {
 #endif
 
 TEST_F(StartWindow, StartUpProblemsAreShownOnceTheWindowIsUp) {
-    write_text(program / "data_bank_dict.txt", "{broken");
-    start();
+    start({.store = "{broken"});
     ASSERT_FALSE(problems.empty());
     app->report_startup_problems(problems);
     EXPECT_TRUE(dialogs.calls.empty());

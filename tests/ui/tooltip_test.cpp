@@ -10,20 +10,14 @@
 #include <thread>
 
 using testing_support::UiTest;
-using testing_support::write_text;
 
 namespace {
 
 class GuidanceTooltip : public UiTest {
 protected:
     void open_guidance() {
-        write_text(program / "除草剂_dict.txt", R"({"花生": ["乙草胺"], "玉米": ["乙草胺"]})");
-        write_text(program / "data_bank_dict.txt", R"({"花生": {"栽培技术": {}, "生育期": {}}})");
         clock.date = {2024, 6, 15};
-        start();
-        tk->set_var(app->start_ui->crop2V, "玉米");
-        call({app->start_ui->button, "invoke"});
-        update();
+        UiTest::open_guidance({.store = testing_support::kSmallStore, .herbicides = testing_support::kSmallHerbicides}, "玉米");
         ASSERT_TRUE(app->guidance_ui);
         dialogs.calls.clear();
     }

@@ -12,8 +12,7 @@ using testing_support::TempDir;
 using testing_support::write_text;
 
 TEST_F(Startup, FirstRunCreatesTheDataFolderAndReadsTheProgramFolder) {
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     EXPECT_TRUE(load().empty());
 
     EXPECT_TRUE(std::filesystem::is_directory(data_folder()));
@@ -31,8 +30,7 @@ TEST_F(Startup, FirstRunCreatesTheDataFolderAndReadsTheProgramFolder) {
 }
 
 TEST_F(Startup, DataFolderFilesWinOverTheProgramFolder) {
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     write_text(data_folder() / "data_bank_dict.txt", kOwnStore);
     write_text(data_folder() / platform::to_path("品种_table_list.txt"), variety_table("乙"));
     write_text(data_folder() / "peanut_seeding_date.txt", R"(["x", "2024\u5e743\u67081\u65e5"])");
@@ -47,9 +45,8 @@ TEST_F(Startup, StoreWithLoneSurrogatesAndLongNumbersLoadsAsItIs) {
     const std::string store =
         R"({"\u82b1\u751f": {"\u683d\u57f9\u6280\u672f": {"\ud800\u9009": "\udc00 \ud83c\udf31"}}, )"
         R"("from": "data folder", "n": [99999999999999999999, 1e400, -0]})";
-    write_text(program / "data_bank_dict.txt", kShippedStore);
+    ship();
     write_text(data_folder() / "data_bank_dict.txt", store);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
     EXPECT_EQ(load(), std::vector<std::string>{});
     EXPECT_EQ(from(), "data folder");
     EXPECT_EQ(store::to_json_text(state.skill_data_dict), store);
@@ -95,8 +92,7 @@ TEST_F(Startup, PointerFileThatIsNotUtf8MeansTheDefaultFolder) {
 }
 
 TEST_F(Startup, DamagedStoreIsKeptAsideAndTheProgramFolderCopyUsed) {
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", kVarietyHeader + std::string("]"));
+    ship({kShippedStore, kVarietyHeader + std::string("]")});
     const std::string damaged = "{\"花生\": {\"栽培技术\": {\"选地整地\": \"half a te";
     write_text(data_folder() / "data_bank_dict.txt", damaged);
 
@@ -121,8 +117,7 @@ TEST_F(Startup, DamagedStoreIsKeptAsideAndTheProgramFolderCopyUsed) {
 }
 
 TEST_F(Startup, DamagedStoresEverywhereGiveAnEmptyStore) {
-    write_text(program / "data_bank_dict.txt", "not json");
-    write_text(program / "品种_table_list.txt", kVarietyHeader + std::string("]"));
+    ship({"not json", kVarietyHeader + std::string("]")});
     std::filesystem::create_directories(data_folder() / "data_bank_dict.txt");  // a folder in its place
     auto problems = load();
     ASSERT_EQ(problems.size(), 2u);
@@ -173,8 +168,7 @@ TEST_F(Startup, VarietyTableProblems) {
 
 TEST_F(Startup, DataFolderThatCannotBeCreatedIsReportedAndTheProgramStillLoads) {
     write_text(home / "QZ_fold", "a file where the folder should be");
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     auto problems = load();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(data_folder().string()), std::string::npos) << problems[0];
@@ -185,8 +179,7 @@ TEST_F(Startup, DataFolderThatCannotBeCreatedIsReportedAndTheProgramStillLoads) 
 TEST_F(Startup, AnOversizedStoreIsMovedAsideNeverReplaced) {
     // Too large to read: renamed out of the way, so that the first save writes a new store instead
     // of replacing the user's file.
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     const auto store = data_folder() / "data_bank_dict.txt";
     std::filesystem::create_directories(data_folder());
     std::ofstream(store).close();
@@ -227,8 +220,7 @@ TEST_F(Startup, TemporaryFilesOfAnInterruptedSaveAreRemoved) {
 }
 
 TEST_F(Startup, WithoutAHomeFolderNothingIsWrittenAnywhere) {
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     state = {};
     auto problems = app::load_startup(state, {std::filesystem::path(), program.path()});
     ASSERT_EQ(problems.size(), 1u);

@@ -19,8 +19,7 @@ TEST_F(Startup, AStoreThatExistsButCannotBeReadIsMovedAsideNeverReplaced) {
     // A FIFO and a link to a device: each is there but cannot be read. A FIFO is renamed out of the
     // way (which needs no read permission), so that the first save writes a new store instead of
     // replacing the user's file (an oversized store: AnOversizedStoreIsMovedAsideNeverReplaced).
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     const auto store = data_folder() / "data_bank_dict.txt";
     struct Case {
         const char* name;
@@ -90,8 +89,7 @@ TEST_F(Startup, NoDataFileOfAnyKindMakesStartUpWait) {
 // (the test command runs them so when it runs as the superuser).
 TEST_F(Startup, PermissionsUnreadableStoreIsMovedAsideWithItsMode) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     const auto store = data_folder() / "data_bank_dict.txt";
     write_text(store, kOwnStore);
     std::filesystem::permissions(store, std::filesystem::perms::none);
@@ -108,8 +106,7 @@ TEST_F(Startup, PermissionsUnreadableStoreIsMovedAsideWithItsMode) {
 
 TEST_F(Startup, PermissionsStoreThatCannotBeMovedAsideIsNeverWritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    write_text(program / "data_bank_dict.txt", kShippedStore);
-    write_text(program / "品种_table_list.txt", variety_table("甲"));
+    ship();
     const auto store = data_folder() / "data_bank_dict.txt";
     struct Case {
         const char* name;
