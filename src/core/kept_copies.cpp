@@ -19,7 +19,8 @@ fs::path 创建文件夹路径(const fs::path& home, const std::string& short_na
 
 fs::path kept_copy_name(const fs::path& file, const std::string& tag, int n) {
     fs::path name = file;
-    std::string suffix = "." + tag;
+    std::string suffix(".");
+    suffix.append(tag);
     if (n > 1) suffix.append("-").append(std::to_string(n));
     name += suffix;
     return name;
