@@ -41,7 +41,8 @@ std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::
     for (int attempt = 0; attempt < 100 && !created; ++attempt) {
         fs::path name(".");
         name += target.path.filename();
-        name += "." + detail::random_suffix();
+        name += ".";
+        name += detail::random_suffix();
         temp.path = target.folder / name;
         bool taken = false;
         if (auto why = detail::create_temporary(target, temp, taken)) {
