@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace platform::codec {
@@ -55,26 +57,145 @@ int tiff_orientation(std::string_view tiff) {
 
 }  // namespace
 
-int jpeg_exif_orientation(std::string_view head) {
-    if (head.size() < 4 || byte_at(head, 0) != 0xFF || byte_at(head, 1) != 0xD8) return 1;
-    std::size_t i = 2;
-    while (i + 4 <= head.size()) {
-        if (byte_at(head, i) != 0xFF) return 1;
-        const unsigned marker = byte_at(head, i + 1);
-        if (marker == 0xFF) {  // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) return 1;  // the pixels begin: no EXIF before them
-        const unsigned length = be16(head, i + 2);
-        if (length < 2) return 1;
-        if (marker == 0xE1 && i + 2 + length <= head.size()) {
-            std::string_view body = head.substr(i + 4, length - 2);
-            if (body.size() >= 6 && body.substr(0, 6) == std::string_view("Exif\0\0", 6)) {
-                return tiff_orientation(body.substr(6));
+// The bytes markers are read from: a block of a file at a time, or all of them in memory.
+struct JpegMarkers::Source {
+    explicit Source(std::string_view bytes)
+        : data(reinterpret_cast<const unsigned char*>(bytes.data())), end(bytes.size()) {}
+    explicit Source(const std::filesystem::path& path)
+        : file(std::make_unique<std::ifstream>(path, std::ios::binary)),
+          buffer(std::make_unique<unsigned char[]>(kBlock)),
+          data(buffer.get()) {}
+
+    // The next byte, or -1 at the end.
+    int next() {
+        if (pos == end && !fill()) return -1;
+        return data[pos++];
+    }
+    // Moves past the next 0xFF byte and returns it; -1 at the end.
+    int next_ff() {
+        for (;;) {
+            if (pos < end) {
+                const void* hit = std::memchr(data + pos, 0xFF, end - pos);
+                if (hit) {
+                    pos = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - data) + 1;
+                    return 0xFF;
+                }
+                pos = end;
             }
+            if (!fill()) return -1;
         }
-        i += 2 + length;
+    }
+    void skip(std::size_t n) {
+        const std::size_t at_hand = end - pos;
+        if (n <= at_hand) {
+            pos += n;
+            return;
+        }
+        pos = end;
+        if (file) {
+            file->seekg(static_cast<std::streamoff>(n - at_hand), std::ios::cur);
+            pos = end = 0;
+        }
+    }
+    bool fill() {
+        if (!file || !*file) return false;
+        file->read(reinterpret_cast<char*>(buffer.get()), kBlock);
+        pos = 0;
+        end = static_cast<std::size_t>(std::max<std::streamsize>(file->gcount(), 0));
+        return end > 0;
+    }
+
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::unique_ptr<std::ifstream> file;  // none for bytes in memory
+    std::unique_ptr<unsigned char[]> buffer;
+    const unsigned char* data;
+    std::size_t pos = 0, end = 0;
+};
+
+JpegMarkers::JpegMarkers(std::string_view bytes, Walk walk) : in_(std::make_unique<Source>(bytes)), walk_(walk) {}
+JpegMarkers::JpegMarkers(const std::filesystem::path& file, Walk walk)
+    : in_(std::make_unique<Source>(file)), walk_(walk) {}
+JpegMarkers::~JpegMarkers() = default;
+
+bool JpegMarkers::start() { return in_->next() == 0xFF && in_->next() == 0xD8; }
+
+std::optional<JpegMarkers::Segment> JpegMarkers::next() {
+    in_->skip(body_left_);
+    body_left_ = 0;
+    int marker = -1;
+    if (in_scan_) {
+        in_scan_ = false;
+        marker = entropy_coded_data_end();
+        if (marker < 0) return std::nullopt;
+    }
+    for (;; marker = -1) {
+        if (marker < 0) {
+            int b = in_->next();
+            if (walk_ == Walk::Header) {
+                if (b != 0xFF) return std::nullopt;
+            } else {
+                while (b >= 0 && b != 0xFF) b = in_->next();  // stray bytes between segments
+            }
+            while (b == 0xFF) b = in_->next();  // fill bytes
+            if (b < 0) return std::nullopt;
+            marker = b;
+        }
+        if (marker == 0xD9) return std::nullopt;                       // end of image
+        if (walk_ == Walk::Header && marker == 0xDA) return std::nullopt;  // the pixels begin
+        if (walk_ == Walk::Whole && (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))) {
+            continue;  // no segment follows
+        }
+        const int hi = in_->next(), lo = in_->next();
+        if (hi < 0 || lo < 0) return std::nullopt;
+        const unsigned length = static_cast<unsigned>(hi << 8 | lo);
+        if (length < 2) return std::nullopt;
+        body_left_ = length - 2;
+        in_scan_ = marker == 0xDA;
+        return Segment{static_cast<unsigned>(marker), length - 2u};
+    }
+}
+
+// Entropy-coded data: a 0xFF in it is followed by a stuffed zero or a restart marker; anything
+// else is the next marker, which is returned (-1 at the end).
+int JpegMarkers::entropy_coded_data_end() {
+    for (;;) {
+        int b = in_->next_ff();
+        if (b < 0) return -1;
+        do b = in_->next();
+        while (b == 0xFF);
+        if (b < 0) return -1;
+        if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) continue;
+        return b;
+    }
+}
+
+std::string_view JpegMarkers::body() const {
+    const std::size_t at_hand = std::min(body_left_, in_->end - in_->pos);
+    return {reinterpret_cast<const char*>(in_->data + in_->pos), at_hand};
+}
+
+namespace {
+
+// The orientation an Exif APP1 segment gives, or nothing for any other segment (or one cut short).
+std::optional<int> exif_orientation(const JpegMarkers::Segment& segment, std::string_view body) {
+    if (segment.marker != 0xE1 || body.size() != segment.length) return std::nullopt;
+    if (body.size() < 6 || body.substr(0, 6) != std::string_view("Exif\0\0", 6)) return std::nullopt;
+    return tiff_orientation(body.substr(6));
+}
+
+bool is_frame_header(unsigned marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+}  // namespace
+
+int jpeg_exif_orientation(std::string_view head) {
+    if (head.size() < 4) return 1;
+    JpegMarkers markers(head, JpegMarkers::Walk::Header);
+    if (!markers.start()) return 1;
+    // The first Exif segment before the pixels decides.
+    while (std::optional<JpegMarkers::Segment> segment = markers.next()) {
+        if (std::optional<int> orientation = exif_orientation(*segment, markers.body())) return *orientation;
     }
     return 1;
 }
@@ -99,34 +220,24 @@ std::optional<HeaderFields> read_header_fields(std::string_view head) {
         if (out.width < 1 || out.height < 1) return std::nullopt;
         return out;
     }
-    if (head.size() < 4 || byte_at(head, 0) != 0xFF || byte_at(head, 1) != 0xD8 || byte_at(head, 2) != 0xFF) {
-        return std::nullopt;
-    }
+    if (head.size() < 4 || byte_at(head, 2) != 0xFF) return std::nullopt;
+    JpegMarkers markers(head, JpegMarkers::Walk::Header);
+    if (!markers.start()) return std::nullopt;
     out.jpeg = true;
-    std::size_t i = 2;
-    while (i + 4 <= head.size()) {
-        if (byte_at(head, i) != 0xFF) return std::nullopt;
-        const unsigned marker = byte_at(head, i + 1);
-        if (marker == 0xFF) {
-            ++i;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // no frame header before the pixels
-        const unsigned length = be16(head, i + 2);
-        if (length < 2) return std::nullopt;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 8 || i + 10 > head.size()) return std::nullopt;
-            const unsigned precision = byte_at(head, i + 4);
-            out.height = static_cast<int>(be16(head, i + 5));
-            out.width = static_cast<int>(be16(head, i + 7));
-            const unsigned components = byte_at(head, i + 9);
-            out.bytes_per_pixel = static_cast<int>(components) * (precision > 8 ? 2 : 1);
-            if (out.width < 1 || out.height < 1 || components < 1) return std::nullopt;
-            out.orientation = jpeg_exif_orientation(head.substr(0, i));
-            return out;
-        }
-        i += 2 + length;
+    std::optional<int> orientation;  // from the first Exif segment before the frame header
+    while (std::optional<JpegMarkers::Segment> segment = markers.next()) {
+        if (!orientation) orientation = exif_orientation(*segment, markers.body());
+        if (!is_frame_header(segment->marker)) continue;
+        const std::string_view frame = markers.body();
+        if (segment->length < 6 || frame.size() < 6) return std::nullopt;
+        const unsigned precision = byte_at(frame, 0);
+        out.height = static_cast<int>(be16(frame, 1));
+        out.width = static_cast<int>(be16(frame, 3));
+        const unsigned components = byte_at(frame, 5);
+        out.bytes_per_pixel = static_cast<int>(components) * (precision > 8 ? 2 : 1);
+        if (out.width < 1 || out.height < 1 || components < 1) return std::nullopt;
+        out.orientation = orientation.value_or(1);
+        return out;
     }
     return std::nullopt;
 }

@@ -4,12 +4,11 @@
 
 #include "platform/files.hpp"
 #include "platform/picture_backend.hpp"
+#include "platform/picture_codec.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <list>
 #include <mutex>
 
@@ -157,52 +156,6 @@ Header read_header(const FileIdentity& fid) {
     return out;
 }
 
-// A JPEG file read a block at a time, for walking its markers.
-class ByteReader {
-public:
-    explicit ByteReader(const std::filesystem::path& file) : in_(file, std::ios::binary) {}
-    // The next byte, or -1 at the end of the file.
-    int next() {
-        if (pos_ == end_ && !fill()) return -1;
-        return buffer_[pos_++];
-    }
-    // Moves to the next 0xFF byte and returns it; -1 at the end of the file.
-    int next_ff() {
-        for (;;) {
-            if (pos_ < end_) {
-                const void* hit = std::memchr(buffer_ + pos_, 0xFF, end_ - pos_);
-                if (hit) {
-                    pos_ = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - buffer_) + 1;
-                    return 0xFF;
-                }
-                pos_ = end_;
-            }
-            if (!fill()) return -1;
-        }
-    }
-    void skip(long long n) {
-        long long in_buffer = static_cast<long long>(end_ - pos_);
-        if (n <= in_buffer) {
-            pos_ += static_cast<std::size_t>(n);
-            return;
-        }
-        in_.seekg(n - in_buffer, std::ios::cur);
-        pos_ = end_ = 0;
-    }
-
-private:
-    bool fill() {
-        if (!in_) return false;
-        in_.read(reinterpret_cast<char*>(buffer_), sizeof buffer_);
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0));
-        return end_ > 0;
-    }
-    std::ifstream in_;
-    unsigned char buffer_[1 << 16];
-    std::size_t pos_ = 0, end_ = 0;
-};
-
 }  // namespace
 
 PictureLimits picture_limits() {
@@ -222,42 +175,14 @@ void forget_decoded_pictures() { shared().clear(); }
 
 JpegLayout read_jpeg_layout(const std::filesystem::path& file, int stop_after) {
     JpegLayout out;
-    ByteReader in(file);
-    if (in.next() != 0xFF || in.next() != 0xD8) return out;
-    int marker = -1;  // a marker met at the end of entropy-coded data
-    for (;;) {
-        if (marker < 0) {
-            int b = in.next();
-            while (b >= 0 && b != 0xFF) b = in.next();  // stray bytes between segments
-            while (b == 0xFF) b = in.next();            // fill bytes
-            if (b < 0) return out;
-            marker = b;
-        }
-        const int m = marker;
-        marker = -1;
-        if (m == 0xD9) return out;                                // end of image
-        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // no segment follows
-        int hi = in.next(), lo = in.next();
-        if (hi < 0 || lo < 0) return out;
-        const int length = (hi << 8) | lo;
-        if (length < 2) return out;
+    codec::JpegMarkers markers(file, codec::JpegMarkers::Walk::Whole);
+    if (!markers.start()) return out;
+    while (std::optional<codec::JpegMarkers::Segment> segment = markers.next()) {
+        const unsigned m = segment->marker;
         if (m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE) out.progressive = true;
-        in.skip(length - 2);
-        if (m != 0xDA) continue;
-        if (++out.scans > stop_after) return out;
-        // Entropy-coded data: a 0xFF in it is followed by a stuffed zero or a restart marker;
-        // anything else is the next marker.
-        for (;;) {
-            int b = in.next_ff();
-            if (b < 0) return out;
-            do b = in.next();
-            while (b == 0xFF);
-            if (b < 0) return out;
-            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) continue;
-            marker = b;
-            break;
-        }
+        if (m == 0xDA && ++out.scans > stop_after) return out;
     }
+    return out;
 }
 
 bool pictures_available(std::string* reason) { return picture_backend::available(reason); }

@@ -1,6 +1,7 @@
 #include "store/growth_stage.hpp"
 
 #include "store/digit_table.hpp"
+#include "store/utf8.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -21,33 +22,6 @@ int decimal_digit_value(char32_t c) {
     return c - zero < 10 ? static_cast<int>(c - zero) : -1;
 }
 
-namespace {
-// The next code point of UTF-8 text; a malformed sequence gives -1 for its first byte.
-long next_code_point(const unsigned char* s, std::size_t n, std::size_t& i) {
-    unsigned c = s[i];
-    auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    std::size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    bool ok = len != 0;
-    for (std::size_t k = 1; ok && k < len; ++k) ok = cont(k);
-    if (!ok) {
-        ++i;
-        return -1;
-    }
-    unsigned cp = c & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-        ++i;
-        return -1;
-    }
-    i += len;
-    return cp;
-}
-}  // namespace
-
 std::vector<int> digit_runs(std::string_view text) {
     std::vector<int> runs;
     int value = 0, length = 0;
@@ -56,10 +30,10 @@ std::vector<int> digit_runs(std::string_view text) {
         value = 0;
         length = 0;
     };
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
-        long c = next_code_point(s, text.size(), i);
-        int digit = c >= 0 ? decimal_digit_value(static_cast<char32_t>(c)) : -1;
+        const utf8::Decoded c = utf8::decode(text, i, utf8::Rules::Strict);
+        i += c.length;
+        int digit = c.valid ? decimal_digit_value(c.code_point) : -1;
         if (digit >= 0) {
             if (length == 4) finish();
             value = value * 10 + digit;

@@ -1,5 +1,7 @@
 #include "store/json_form.hpp"
 
+#include "store/utf8.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,34 +21,6 @@ void append_u_escape(std::string& out, unsigned unit) {
     char buf[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
                    kHex[unit & 0xF]};
     out.append(buf, 6);
-}
-
-// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i. The three bytes of a
-// lone surrogate, as the reader holds one, give that surrogate. Other malformed input gives U+FFFD
-// for one byte, so that a damaged text can still be written.
-unsigned decode_utf8(const unsigned char* s, std::size_t n, std::size_t& i) {
-    unsigned c = s[i];
-    auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-        unsigned cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-        i += 2;
-        return cp;
-    }
-    if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-        unsigned cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-        if (cp >= 0x800) {
-            i += 3;
-            return cp;
-        }
-    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        unsigned cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            i += 4;
-            return cp;
-        }
-    }
-    i += 1;
-    return 0xFFFD;
 }
 
 void append_string(std::string& out, const std::string& text) {
@@ -75,7 +49,11 @@ void append_string(std::string& out, const std::string& text) {
             ++i;
             continue;
         }
-        unsigned cp = decode_utf8(s, n, i);
+        // A lone surrogate, as the reader holds one, is written as its escape; any other damaged
+        // byte as U+FFFD, so that a damaged text can still be written.
+        const utf8::Decoded d = utf8::decode(text, i, utf8::Rules::Surrogates);
+        i += d.length;
+        unsigned cp = d.code_point;
         if (cp > 0xFFFF) {
             cp -= 0x10000;
             append_u_escape(out, 0xD800 | (cp >> 10));
@@ -246,41 +224,6 @@ private:
 };
 constexpr std::size_t kIndexFrom = 16;
 
-// The length of the well-formed UTF-8 character at s[i], or 0.
-std::size_t utf8_length(const unsigned char* s, std::size_t n, std::size_t i) {
-    const unsigned c = s[i];
-    auto cont = [&](std::size_t k, unsigned lo, unsigned hi) { return i + k < n && s[i + k] >= lo && s[i + k] <= hi; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1, 0x80, 0xBF) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        // No overlong forms, and no surrogates written out as bytes.
-        return cont(1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        return cont(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF)
-                   ? 4
-                   : 0;
-    }
-    return 0;
-}
-
-// UTF-8 of `cp`; a lone surrogate gets the three bytes of the same pattern (ED A0 80 for U+D800).
-void append_code_point(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        char b[2] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(b, 2);
-    } else if (cp < 0x10000) {
-        char b[3] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                     static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(b, 3);
-    } else {
-        char b[4] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                     static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(b, 4);
-    }
-}
-
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Reads one JSON text into a Json. Recursive, with the nesting bounded by kMaxDepth. On failure
@@ -288,7 +231,7 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 class Reader {
 public:
     explicit Reader(std::string_view text)
-        : s_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {}
+        : text_(text), s_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {}
 
     bool document(Json& out) {
         if (n_ >= 3 && s_[0] == 0xEF && s_[1] == 0xBB && s_[2] == 0xBF) i_ = first_ = 3;
@@ -456,9 +399,9 @@ private:
             if (i_ >= n_) return fail(open, "这段文字没有结尾的引号");
             const unsigned char c = s_[i_];
             if (c >= 0x80) {
-                std::size_t len = utf8_length(s_, n_, i_);
-                if (len == 0) return fail(i_, "文字不是有效的 UTF-8 编码");
-                i_ += len;
+                const utf8::Decoded d = utf8::decode(text_, i_, utf8::Rules::Strict);
+                if (!d.valid) return fail(i_, "文字不是有效的 UTF-8 编码");
+                i_ += d.length;
                 continue;
             }
             out.append(reinterpret_cast<const char*>(s_) + run, i_ - run);
@@ -501,7 +444,7 @@ private:
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             i_ += 6;
         }
-        append_code_point(out, unit);
+        utf8::append(out, unit);  // a lone surrogate as its three bytes
         return true;
     }
 
@@ -561,6 +504,7 @@ private:
         return true;
     }
 
+    std::string_view text_;
     const unsigned char* s_;
     std::size_t n_;
     std::size_t i_ = 0;

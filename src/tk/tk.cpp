@@ -1,5 +1,7 @@
 #include "tk/tk.hpp"
 
+#include "store/utf8.hpp"
+
 #include <tcl.h>
 #include <tk.h>
 
@@ -30,36 +32,6 @@ std::string to_tcl_bytes(std::string_view utf8) {
     return out;
 }
 
-namespace {
-
-bool is_surrogate_at(const unsigned char* s, std::size_t n, std::size_t i, unsigned lo, unsigned hi) {
-    return i + 2 < n && s[i] == 0xED && s[i + 1] >= lo && s[i + 1] <= hi && (s[i + 2] & 0xC0) == 0x80;
-}
-
-unsigned surrogate_value(const unsigned char* s, std::size_t i) {
-    return 0xD000u | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
-}
-
-void append_utf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
-
 std::string from_tcl(const char* bytes, int length) {
     if (bytes == nullptr || length <= 0) return {};
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
@@ -75,23 +47,17 @@ std::string from_tcl(const char* bytes, int length) {
 
     std::string out;
     out.reserve(n);
+    const std::string_view text(bytes, n);
     for (std::size_t i = 0; i < n;) {
-        if (s[i] == 0xC0 && i + 1 < n && s[i + 1] == 0x80) {
-            out += '\0';
-            i += 2;
-        } else if (is_surrogate_at(s, n, i, 0xA0, 0xAF)) {
-            if (is_surrogate_at(s, n, i + 3, 0xB0, 0xBF)) {
-                unsigned hi = surrogate_value(s, i), lo = surrogate_value(s, i + 3);
-                append_utf8(out, 0x10000u + ((hi - 0xD800u) << 10) + (lo - 0xDC00u));
-                i += 6;
-            } else {
-                out.append(bytes + i, 3);  // a lone high surrogate, kept as the store holds it
-                i += 3;
-            }
+        // A character written back as UTF-8 (a lone surrogate as the store holds it); any other
+        // byte as it is.
+        const store::utf8::Decoded d = store::utf8::decode(text, i, store::utf8::Rules::Tcl);
+        if (d.valid) {
+            store::utf8::append(out, d.code_point);
         } else {
-            out += static_cast<char>(s[i]);
-            ++i;
+            out += text[i];
         }
+        i += d.length;
     }
     return out;
 }

@@ -24,6 +24,13 @@ int fail_part_way(platform::WriteStep step, std::size_t written) {
 platform::WriteStep g_failing_step;
 int fail_at_step(platform::WriteStep step, std::size_t) { return step == g_failing_step ? EIO : 0; }
 
+std::filesystem::path g_watched_folder;
+std::vector<std::string> g_seen_while_writing;
+int look_before_rename(platform::WriteStep step, std::size_t) {
+    if (step == platform::WriteStep::Rename) g_seen_while_writing = folder_entries(g_watched_folder);
+    return 0;
+}
+
 }  // namespace
 
 TEST(AtomicWrite, CreatesAndReplacesLeavingNoTemporaryFiles) {
@@ -85,6 +92,20 @@ TEST(AtomicWrite, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(read_text(file), "old");
         EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"store.txt"});
     }
+}
+
+TEST(AtomicWrite, TheTemporaryFileHasTheNameStartUpClearsAway) {
+    TempDir dir;
+    auto file = dir / "数据.txt";
+    write_text(file, "old");
+    g_watched_folder = dir.path();
+    platform::set_write_fault_hook(&look_before_rename);
+    auto err = platform::write_file_atomic(file, "new");
+    platform::set_write_fault_hook(nullptr);
+    ASSERT_FALSE(err);
+    ASSERT_EQ(g_seen_while_writing.size(), 2u);
+    const std::string temporary = g_seen_while_writing[0] == "数据.txt" ? g_seen_while_writing[1] : g_seen_while_writing[0];
+    EXPECT_TRUE(platform::is_temporary_of(temporary, "数据.txt")) << temporary;
 }
 
 TEST(ReadFile, ReadsBytesAndReportsMissingFilesAndFolders) {

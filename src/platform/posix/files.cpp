@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -82,13 +83,6 @@ Presence presence(const fs::path& path) {
 }
 
 namespace {
-WriteFaultHook g_write_fault_hook = nullptr;
-constexpr std::size_t kChunk = 256 * 1024;
-}
-
-void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
-
-namespace {
 // Follows a chain of symbolic links to the path they end at (which may not exist yet).
 std::optional<fs::path> resolve_links(fs::path path, int& error) {
     for (int hops = 0; hops < 40; ++hops) {
@@ -105,94 +99,99 @@ std::optional<fs::path> resolve_links(fs::path path, int& error) {
     error = ELOOP;
     return std::nullopt;
 }
+
+int fd_of(const detail::TempFile& temp) { return static_cast<int>(temp.handle); }
 }  // namespace
 
-std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::string_view data) {
-    // Written through a link, so that the link keeps pointing at the current file.
+namespace detail {
+
+std::optional<std::string> find_write_target(const fs::path& link_or_path, WriteTarget& target) {
     int link_error = 0;
     std::optional<fs::path> resolved = resolve_links(link_or_path, link_error);
     if (!resolved) return describe_errno(link_error);
-    const fs::path& path = *resolved;
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temp_name(".");
-    temp_name.append(path.filename().string()).append(".XXXXXX");
-    std::string tmpl = (folder / temp_name).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-
-    struct stat target {};
-    bool had_target = ::stat(path.c_str(), &target) == 0;
-    if (had_target && S_ISDIR(target.st_mode)) return describe_errno(EISDIR);
-    // Through a link, only a regular file is replaced: never a device or a pipe somewhere else.
-    if (had_target && !S_ISREG(target.st_mode) && path != link_or_path) return "链接指向的不是普通文件";
-
-    if (g_write_fault_hook) {
-        if (int e = g_write_fault_hook(WriteStep::Create, 0)) return describe_errno(e);
+    target.path = std::move(*resolved);
+    target.through_link = target.path != link_or_path;
+    struct stat st {};
+    if (::stat(target.path.c_str(), &st) != 0) {
+        target.kind = WriteTarget::Kind::Absent;
+        return std::nullopt;
     }
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return describe_errno(errno);
+    target.kind = S_ISDIR(st.st_mode) ? WriteTarget::Kind::Folder
+                  : S_ISREG(st.st_mode) ? WriteTarget::Kind::File
+                                        : WriteTarget::Kind::Other;
+    target.system_mode = st.st_mode;
+    return std::nullopt;
+}
 
-    auto fail = [&](int e) -> std::optional<std::string> {
-        ::close(fd);
-        ::unlink(name.data());
+std::optional<std::string> create_temporary(const WriteTarget& target, TempFile& temp, bool& taken) {
+    int fd = ::open(temp.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int e = errno;
+        taken = e == EEXIST;
         return describe_errno(e);
-    };
-
+    }
     // Keep the old file's permissions, except that its owner can always read and write the new
     // one (an old file without them must not make the store unreadable for good); a new file gets
     // the usual ones.
     mode_t mode = 0666;
-    if (had_target) {
-        mode = (target.st_mode & 07777) | S_IRUSR | S_IWUSR;
+    if (target.kind != WriteTarget::Kind::Absent) {
+        mode = (static_cast<mode_t>(target.system_mode) & 07777) | S_IRUSR | S_IWUSR;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode &= ~mask;
     }
-    if (::fchmod(fd, mode) != 0) return fail(errno);
+    if (::fchmod(fd, mode) != 0) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(temp.path.c_str());
+        return describe_errno(e);
+    }
+    temp.handle = fd;
+    return std::nullopt;
+}
 
-    std::size_t written = 0;
-    while (written < data.size()) {
-        if (g_write_fault_hook) {
-            if (int e = g_write_fault_hook(WriteStep::Write, written)) return fail(e);
-        }
-        // Written in pieces, so that a failure part-way is a real possibility the seam can stage.
-        ssize_t n = ::write(fd, data.data() + written, std::min<std::size_t>(data.size() - written, kChunk));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        written += static_cast<std::size_t>(n);
+std::optional<std::string> write_piece(TempFile& temp, std::string_view piece, std::size_t& written) {
+    written = 0;
+    ssize_t n = ::write(fd_of(temp), piece.data(), piece.size());
+    if (n < 0) {
+        if (errno == EINTR) return std::nullopt;
+        return describe_errno(errno);
     }
-    if (g_write_fault_hook) {
-        if (int e = g_write_fault_hook(WriteStep::Sync, written)) return fail(e);
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        int e = errno;
-        ::unlink(name.data());
-        return describe_errno(e);
-    }
-    if (g_write_fault_hook) {
-        if (int e = g_write_fault_hook(WriteStep::Rename, written)) {
-            ::unlink(name.data());
-            return describe_errno(e);
-        }
-    }
-    if (::rename(name.data(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(name.data());
-        return describe_errno(e);
-    }
+    written = static_cast<std::size_t>(n);
+    return std::nullopt;
+}
+
+std::optional<std::string> flush_temporary(TempFile& temp) {
+    if (::fsync(fd_of(temp)) != 0) return describe_errno(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> close_temporary(TempFile& temp) {
+    const int fd = fd_of(temp);
+    temp.handle = -1;  // never closed twice: the descriptor is gone even when close fails
+    if (::close(fd) != 0) return describe_errno(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> replace_target(const TempFile& temp, const WriteTarget& target) {
+    if (::rename(temp.path.c_str(), target.path.c_str()) != 0) return describe_errno(errno);
     // Make the rename itself durable.
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return std::nullopt;
 }
+
+void remove_temporary(TempFile& temp) {
+    if (temp.handle >= 0) ::close(fd_of(temp));
+    temp.handle = -1;
+    ::unlink(temp.path.c_str());
+}
+
+}  // namespace detail
 
 std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const std::vector<std::string>& targets) {
     std::vector<std::string> removed;

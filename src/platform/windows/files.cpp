@@ -177,8 +177,6 @@ Presence presence(const fs::path& path) {
 }
 
 namespace {
-WriteFaultHook g_write_fault_hook = nullptr;
-constexpr std::size_t kChunk = 256 * 1024;
 
 // A virus scanner or the search indexer may hold a file open for a moment just after it was
 // written: the move is tried again for about a second before it counts as failed.
@@ -197,7 +195,8 @@ BOOL move_file(const wchar_t* from, const wchar_t* to, DWORD flags) {
 }
 
 // The file a symbolic link (or a chain of them) ends at; the path itself when it is no link.
-std::optional<fs::path> resolve_links(const fs::path& path, std::string& error) {
+// Nothing, with `other` set, when the link ends at something other than a file on a disk.
+std::optional<fs::path> resolve_links(const fs::path& path, bool& other, std::string& error) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
     Handle h(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -206,7 +205,7 @@ std::optional<fs::path> resolve_links(const fs::path& path, std::string& error) 
         return std::nullopt;
     }
     if (GetFileType(h.get()) != FILE_TYPE_DISK) {
-        error = "链接指向的不是普通文件";
+        other = true;
         return std::nullopt;
     }
     std::wstring final_path(MAX_PATH, L'\0');
@@ -232,76 +231,87 @@ std::optional<fs::path> resolve_links(const fs::path& path, std::string& error) 
     return fs::path(final_path);
 }
 
+HANDLE handle_of(const detail::TempFile& temp) { return reinterpret_cast<HANDLE>(temp.handle); }
+
 }  // namespace
 
-void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
+namespace detail {
 
-std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::string_view data) {
+std::optional<std::string> find_write_target(const fs::path& link_or_path, WriteTarget& target) {
+    bool other = false;
     std::string link_error;
-    std::optional<fs::path> resolved = resolve_links(link_or_path, link_error);
+    std::optional<fs::path> resolved = resolve_links(link_or_path, other, link_error);
+    if (other) {
+        target.kind = WriteTarget::Kind::Other;
+        target.through_link = true;
+        return std::nullopt;
+    }
     if (!resolved) return link_error;
-    const fs::path& path = *resolved;
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = L".";
+    target.path = std::move(*resolved);
+    target.through_link = target.path != link_or_path;
+    const DWORD attributes = GetFileAttributesW(target.path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        target.kind = WriteTarget::Kind::Absent;
+        return std::nullopt;
+    }
+    target.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? WriteTarget::Kind::Folder : WriteTarget::Kind::File;
+    target.system_mode = attributes;
+    return std::nullopt;
+}
 
-    const DWORD target = GetFileAttributesW(path.c_str());
-    const bool had_target = target != INVALID_FILE_ATTRIBUTES;
-    if (had_target && (target & FILE_ATTRIBUTE_DIRECTORY)) return describe_errno(EISDIR);
+std::optional<std::string> create_temporary(const WriteTarget&, TempFile& temp, bool& taken) {
+    // A new file is never read-only, whatever the old one was (see replace_target).
+    HANDLE h = CreateFileW(temp.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        taken = e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS;
+        return win32::describe(e);
+    }
+    temp.handle = reinterpret_cast<std::intptr_t>(h);
+    return std::nullopt;
+}
 
-    if (g_write_fault_hook) {
-        if (int e = g_write_fault_hook(WriteStep::Create, 0)) return describe_errno(e);
-    }
-    // The same name as on every system: "." + target + "." + six letters or digits.
-    const std::string target_name = to_utf8(path.filename());
-    fs::path temp;
-    HANDLE raw = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = folder / to_path("." + target_name + "." + detail::random_suffix());
-        raw = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (raw == INVALID_HANDLE_VALUE) {
-            DWORD e = GetLastError();
-            if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return win32::describe(e);
-        }
-    }
-    if (raw == INVALID_HANDLE_VALUE) return describe_errno(EEXIST);
-    Handle file(raw);
-    auto fail = [&](std::string why) -> std::optional<std::string> {
-        file.close();
-        DeleteFileW(temp.c_str());
-        return why;
-    };
+std::optional<std::string> write_piece(TempFile& temp, std::string_view piece, std::size_t& written) {
+    DWORD n = 0;
+    const BOOL ok = WriteFile(handle_of(temp), piece.data(), static_cast<DWORD>(piece.size()), &n, nullptr);
+    written = n;
+    if (!ok) return win32::describe(GetLastError());
+    return std::nullopt;
+}
 
-    std::size_t written = 0;
-    while (written < data.size()) {
-        if (g_write_fault_hook) {
-            if (int e = g_write_fault_hook(WriteStep::Write, written)) return fail(describe_errno(e));
-        }
-        // Written in pieces, so that a failure part-way is a real possibility the seam can stage.
-        DWORD n = 0;
-        DWORD piece = static_cast<DWORD>(std::min<std::size_t>(data.size() - written, kChunk));
-        if (!WriteFile(file.get(), data.data() + written, piece, &n, nullptr)) return fail(win32::describe(GetLastError()));
-        written += n;
-    }
-    if (g_write_fault_hook) {
-        if (int e = g_write_fault_hook(WriteStep::Sync, written)) return fail(describe_errno(e));
-    }
-    if (!FlushFileBuffers(file.get())) return fail(win32::describe(GetLastError()));
-    if (!file.close()) return fail(win32::describe(GetLastError()));
-    if (g_write_fault_hook) {
-        if (int e = g_write_fault_hook(WriteStep::Rename, written)) return fail(describe_errno(e));
-    }
+std::optional<std::string> flush_temporary(TempFile& temp) {
+    if (!FlushFileBuffers(handle_of(temp))) return win32::describe(GetLastError());
+    return std::nullopt;
+}
+
+std::optional<std::string> close_temporary(TempFile& temp) {
+    const HANDLE h = handle_of(temp);
+    temp.handle = -1;
+    if (!CloseHandle(h)) return win32::describe(GetLastError());
+    return std::nullopt;
+}
+
+std::optional<std::string> replace_target(const TempFile& temp, const WriteTarget& target) {
     // A read-only old file cannot be replaced; the new one is never read-only (the owner must be
     // able to save again), as on POSIX where the owner always keeps read and write permission.
-    if (had_target && (target & FILE_ATTRIBUTE_READONLY)) {
-        SetFileAttributesW(path.c_str(), target & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    }
-    if (!move_file(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DWORD e = GetLastError();
-        if (had_target && (target & FILE_ATTRIBUTE_READONLY)) SetFileAttributesW(path.c_str(), target);
-        return fail(win32::describe(e));
+    const DWORD attributes = static_cast<DWORD>(target.system_mode);
+    const bool read_only = target.kind != WriteTarget::Kind::Absent && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (read_only) SetFileAttributesW(target.path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!move_file(temp.path.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD e = GetLastError();
+        if (read_only) SetFileAttributesW(target.path.c_str(), attributes);
+        return win32::describe(e);
     }
     return std::nullopt;
 }
+
+void remove_temporary(TempFile& temp) {
+    if (temp.handle != -1) CloseHandle(handle_of(temp));
+    temp.handle = -1;
+    DeleteFileW(temp.path.c_str());
+}
+
+}  // namespace detail
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "ui/guidance/search.hpp"
 
 #include "store/planting.hpp"
+#include "store/utf8.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +12,6 @@ namespace {
 
 constexpr char kSeparator = '\xFF';
 
-// The length of the UTF-8 sequence at `i` (1 for a byte that does not start a valid one).
-std::size_t sequence_length(std::string_view s, std::size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    if (i + n > s.size()) return 1;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    }
-    return n;
-}
-
 // Folds the character at `i` onto `out`; returns how many bytes of `s` it took.
 std::size_t fold_one(std::string_view s, std::size_t i, std::string& out) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -29,10 +19,11 @@ std::size_t fold_one(std::string_view s, std::size_t i, std::string& out) {
         out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c));
         return 1;
     }
-    std::size_t n = sequence_length(s, i);
+    // Characters by their shape only, their values unchecked; a byte that starts none stays alone.
+    const store::utf8::Decoded d = store::utf8::decode(s, i, store::utf8::Rules::Shape);
+    const std::size_t n = d.length;
     if (n == 3) {
-        unsigned char b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
-        char32_t cp = (char32_t(c & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | char32_t(b2 & 0x3F);
+        const char32_t cp = d.code_point;
         if (cp >= 0xFF01 && cp <= 0xFF5E) {
             char a = static_cast<char>(cp - 0xFF01 + 0x21);
             out.push_back(a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a);
