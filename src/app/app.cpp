@@ -317,10 +317,14 @@ void App::技术内容编辑窗口() {
 void App::close_editor() {
     // A failed save is told by save_data; the editor closes all the same, the store staying in memory.
     save_data();
-    std::string window = skill_edit_window;
-    skill_edit_window.clear();
-    if (!window.empty()) tk_.call({"destroy", window});
-    retire(std::move(editor_ui));
+    back_to_start(skill_edit_window, std::move(editor_ui));
+}
+
+void App::back_to_start(std::string& window, std::unique_ptr<ui::WindowBase> interface) {
+    std::string closing = window;
+    window.clear();
+    if (!closing.empty()) tk_.call({"destroy", closing});
+    retire(std::move(interface));
     if (!start_window.empty()) tk_.call({"wm", "deiconify", start_window});
 }
 
@@ -331,18 +335,15 @@ void App::open_settings() {
 }
 
 void App::设置窗口() {
-    configure_window = new_toplevel("settings", "数据路径设置", &close_settings_, [this] { close_settings(settings_ui && settings_ui->folder_chosen); });
+    configure_window = new_toplevel("settings", "数据路径设置", &close_settings_,
+                                    [this] { close_settings(settings_ui && settings_ui->folder_chosen); });
     tk_.call({"wm", "geometry", configure_window, centred_geometry(860, 100, state_.screenwidth, state_.screenheight)});
     apply_icon(configure_window);
 }
 
 void App::close_settings(bool folder_chosen) {
     if (folder_chosen) services_.tell_if_failed(data_.save_folder_choice());
-    std::string window = configure_window;
-    configure_window.clear();
-    if (!window.empty()) tk_.call({"destroy", window});
-    retire(std::move(settings_ui));
-    if (!start_window.empty()) tk_.call({"wm", "deiconify", start_window});
+    back_to_start(configure_window, std::move(settings_ui));
 }
 
 void App::bring_to_front() {

@@ -93,6 +93,10 @@ private:
     std::string new_toplevel(const std::string& stem, const std::string& title, tk::Command* close,
                              std::function<void()> on_close);
 
+    // Closes the editor or the settings window (`window` the toplevel, `interface` its object) and
+    // shows the start window again.
+    void back_to_start(std::string& window, std::unique_ptr<ui::WindowBase> interface);
+
     // ui::Navigation
     void open_guidance() override;
     void open_editor() override;

@@ -10,28 +10,40 @@ using platform::to_path;
 using platform::to_utf8;
 using store::Json;
 
-OnDisk look_at(const fs::path& file, const Json& in_memory) {
-    OnDisk out;
-    if (file.empty()) return out;
+PresentFile read_present(const fs::path& file) {
+    PresentFile out;
     Presence there = platform::presence(file);
-    if (there.state == Presence::State::Absent) {
-        out.state = OnDisk::State::Absent;
-        return out;
-    }
+    if (there.state == Presence::State::Absent) return out;
     if (there.state == Presence::State::Unknown) {
-        out.state = OnDisk::State::Unknown;
+        out.state = PresentFile::State::Unknown;
         out.error = there.error;
         return out;
     }
     platform::ReadResult r = platform::read_file(file);
     if (!r.ok) {
-        out.state = OnDisk::State::Unreadable;
+        out.state = PresentFile::State::Unreadable;
         out.error = r.error;
         return out;
     }
-    store::ParseResult p = store::parse_json(r.data);
-    out.state = p.ok && p.value == in_memory ? OnDisk::State::Same : OnDisk::State::Different;
+    out.state = PresentFile::State::Read;
     out.bytes = std::move(r.data);
+    return out;
+}
+
+OnDisk look_at(const fs::path& file, const Json& in_memory) {
+    OnDisk out;
+    if (file.empty()) return out;
+    PresentFile f = read_present(file);
+    out.error = std::move(f.error);
+    switch (f.state) {
+    case PresentFile::State::Absent: out.state = OnDisk::State::Absent; return out;
+    case PresentFile::State::Unknown: out.state = OnDisk::State::Unknown; return out;
+    case PresentFile::State::Unreadable: out.state = OnDisk::State::Unreadable; return out;
+    case PresentFile::State::Read: break;
+    }
+    store::ParseResult p = store::parse_json(f.bytes);
+    out.state = p.ok && p.value == in_memory ? OnDisk::State::Same : OnDisk::State::Different;
+    out.bytes = std::move(f.bytes);
     return out;
 }
 

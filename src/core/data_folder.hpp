@@ -21,6 +21,14 @@
 
 namespace core {
 
+// A file that may be missing, read whole.
+struct PresentFile {
+    enum class State { Absent, Unknown, Unreadable, Read } state = State::Absent;
+    std::string bytes;  // Read
+    std::string error;  // Unknown, Unreadable: why, in Chinese
+};
+PresentFile read_present(const fs::path& file);
+
 // A file the program also holds in memory, as it is on disk now.
 struct OnDisk {
     enum class State {

@@ -1,5 +1,6 @@
 #include "core/startup.hpp"
 
+#include "core/data_folder.hpp"
 #include "core/kept_copies.hpp"
 #include "platform/files.hpp"
 #include "store/growth_stage.hpp"
@@ -39,21 +40,15 @@ struct JsonFile {
 template <class ShapeCheck>
 JsonFile read_json_file(const fs::path& path, ShapeCheck shape_ok, const char* shape) {
     JsonFile f;
-    Presence there = platform::presence(path);
-    if (there.state == Presence::State::Absent) return f;
-    if (there.state == Presence::State::Unknown) {
+    PresentFile file = read_present(path);
+    if (file.state == PresentFile::State::Absent) return f;
+    if (file.state != PresentFile::State::Read) {
         f.status = JsonFile::Status::Unreadable;
-        f.unknown = true;
-        f.error = there.error;
+        f.unknown = file.state == PresentFile::State::Unknown;
+        f.error = std::move(file.error);
         return f;
     }
-    platform::ReadResult r = platform::read_file(path);
-    if (!r.ok) {
-        f.status = JsonFile::Status::Unreadable;
-        f.error = r.error;
-        return f;
-    }
-    f.raw = std::move(r.data);
+    f.raw = std::move(file.bytes);
     store::ParseResult p = store::parse_json(f.raw);
     if (!p.ok) {
         f.status = JsonFile::Status::Invalid;
