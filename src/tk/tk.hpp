@@ -160,6 +160,9 @@ private:
     friend struct CommandTrampoline;
     friend struct TimerTrampoline;
     void delete_command(const std::string& name);
+    // Runs a timer's or a wakeup's callable, unless the application's windows are gone; what it
+    // throws becomes a background error.
+    void run_event_callback(const std::function<void()>& fn);
     void report_background_error(const std::string& message);
 
     Tcl_Interp* interp_ = nullptr;

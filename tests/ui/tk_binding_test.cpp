@@ -169,3 +169,15 @@ TEST_F(TkBinding, AFailingBackgroundErrorHandlerStaysInside) {
     tk->after(0, [] { throw std::runtime_error("timer failed"); });
     EXPECT_NO_THROW(tk->update());
 }
+
+// Whatever a timer throws, std::exception or not, is a background error; the loop goes on.
+TEST_F(TkBinding, TimersReportWhateverTheyThrowAndTheLoopGoesOn) {
+    struct NotAStdException {};
+    tk->after(0, [] { throw std::runtime_error("数据有误"); });
+    tk->after(0, [] { throw NotAStdException{}; });
+    tk->after(0, [] { throw 42; });
+    tk->after(0, [&] { background_errors.push_back("ran"); });
+    EXPECT_NO_THROW(tk->update());
+    EXPECT_EQ(background_errors,
+              (std::vector<std::string>{"数据有误", "unknown C++ exception", "unknown C++ exception", "ran"}));
+}
