@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -390,6 +391,8 @@ void Interp::cancel(TimerId id) {
 
 void Interp::update() { call({"update"}); }
 
+void Interp::do_one_event() { Tcl_DoOneEvent(TCL_ALL_EVENTS); }
+
 void Interp::main_loop() { Tk_MainLoop(); }
 
 bool Interp::has_main_window() const { return interp_ && Tk_MainWindow(interp_) != nullptr; }
@@ -427,6 +430,77 @@ void Interp::report_background_error(const std::string& message) {
     }
     std::fprintf(stderr, "%s\n", message.c_str());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Wakeups. The state is shared by the Wakeup, its posters on other threads and, through a plain
+// pointer, its events in the queue of the event loop's thread. The Wakeup takes its events out of
+// the queue when it goes, so an event never outlives it; posters keep the state alive and find it
+// closed.
+
+struct WakeupState : std::enable_shared_from_this<WakeupState> {
+    WakeupState(Interp* owner, std::function<void()> fn)
+        : owner(owner), fn(std::move(fn)), thread(Tcl_GetCurrentThread()) {}
+
+    Interp* const owner;                // used on the event loop's thread only
+    const std::function<void()> fn;     // run there only
+    const Tcl_ThreadId thread;          // the thread of the event loop
+    std::mutex mutex;
+    bool open = true;    // false once the Wakeup is gone
+    bool queued = false;  // an event is in the queue and has not started yet
+};
+
+struct WakeupEvent {
+    Tcl_Event header;  // first, as Tcl requires: the queue frees the whole with ckfree
+    WakeupState* state;
+};
+
+struct WakeupTrampoline {
+    static int fire(Tcl_Event* ev, int flags) {
+        if (!(flags & TCL_WINDOW_EVENTS)) return 0;  // kept for a pass that handles window events
+        // Alive: the Wakeup removes its events before it goes. Held while the callback runs, which
+        // may destroy the Wakeup (a window closing itself).
+        std::shared_ptr<WakeupState> state = reinterpret_cast<WakeupEvent*>(ev)->state->shared_from_this();
+        {
+            std::lock_guard lock(state->mutex);
+            state->queued = false;  // a post from here on queues another run
+        }
+        state->owner->run_event_callback(state->fn);
+        return 1;
+    }
+    static int is_of(Tcl_Event* ev, ClientData state) {
+        // An event being run has a null proc: it is Tcl's to free, and never matches here.
+        return ev->proc == &fire && reinterpret_cast<WakeupEvent*>(ev)->state == state ? 1 : 0;
+    }
+};
+
+Wakeup::Wakeup(Interp& interp, std::function<void()> fn)
+    : state_(std::make_shared<WakeupState>(&interp, std::move(fn))) {}
+
+Wakeup::~Wakeup() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->open = false;  // from here on no thread queues an event
+    }
+    Tcl_DeleteEvents(&WakeupTrampoline::is_of, state_.get());  // this thread's queue: the event loop's
+}
+
+void Wakeup::Poster::post() const {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    if (!state_->open || state_->queued) return;
+    state_->queued = true;
+    auto* ev = static_cast<WakeupEvent*>(static_cast<void*>(ckalloc(sizeof(WakeupEvent))));
+    ev->header.proc = &WakeupTrampoline::fire;
+    ev->header.nextPtr = nullptr;
+    ev->state = state_.get();
+    // Queued under the lock: the Wakeup, once it has closed the state, finds every event queued.
+    Tcl_ThreadQueueEvent(state_->thread, &ev->header, TCL_QUEUE_TAIL);
+    Tcl_ThreadAlert(state_->thread);
+}
+
+Wakeup::Poster Wakeup::poster() const { return Poster(state_); }
+
+void Wakeup::post() const { poster().post(); }
 
 void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height) {
     Tk_PhotoHandle photo = Tk_FindPhoto(interp.raw(), image_name.c_str());
