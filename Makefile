@@ -5,6 +5,8 @@ PACKAGES := cmake make g++ pkg-config python3 \
 	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk openbox
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The benchmarks' Python side of "下一张": Tkinter and Pillow for Debian's python3.
+BENCH_PACKAGES := python3-tk python3-pil python3-pil.imagetk
 # The Windows edition: the mingw-w64 cross compiler, Wine to test it, NSIS for its installer.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis openbox locales
 WINDOWS_DIR := build/windows
@@ -54,7 +56,8 @@ test: check windows deb
 	scripts/with-display.sh bash scripts/windows/test.sh
 	scripts/with-display.sh bash tests/package/check_deb.sh $(DEB_FILE)
 
-bench: deps
+bench:
+	$(MAKE) deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTESMIR_TESTS=OFF -DTESMIR_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash bench/run.sh build/bench

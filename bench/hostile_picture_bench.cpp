@@ -7,6 +7,11 @@
 //       a real content window showing FILE after `first`: from pressing "下一张" until the event
 //       loop has run once (the window answers), the longest single pass of the event loop until
 //       the answer is in the area, and the time until then; and the peak memory.
+//   tesmir_hostile_picture_bench --mode=next --first=FILE --picture=FILE [--presses=N]
+//       "下一张" on ordinary pictures: a real content window going between `first` and `picture`,
+//       N presses (20), each picture decoded afresh (as when first seen). The event loop waits as
+//       the program's main loop does (blocking); for each press, the time until the picture is in
+//       the area and the number of event-loop passes (wake-ups) until then.
 //
 // Prints one line of JSON. Needs an X display.
 #include "app/app.hpp"
@@ -52,8 +57,8 @@ std::string arg(int argc, char** argv, const char* name) {
 int main(int argc, char** argv) {
     const std::string mode = arg(argc, argv, "--mode"), picture = arg(argc, argv, "--picture");
     const std::string first = arg(argc, argv, "--first");
-    if (picture.empty() || (mode != "before" && mode != "after") || (mode == "after" && first.empty())) {
-        std::fprintf(stderr, "usage: %s --mode=before|after --picture=FILE [--first=FILE]\n", argv[0]);
+    if (picture.empty() || (mode != "before" && mode != "after" && mode != "next") || (mode != "before" && first.empty())) {
+        std::fprintf(stderr, "usage: %s --mode=before|after|next --picture=FILE [--first=FILE] [--presses=N]\n", argv[0]);
         return 2;
     }
     tk::Interp::init_library(argv[0]);
@@ -97,6 +102,39 @@ int main(int argc, char** argv) {
         tk.update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (window.loading());
+
+    if (mode == "next") {
+        const std::string presses_arg = arg(argc, argv, "--presses");
+        const int presses = presses_arg.empty() ? 20 : std::stoi(presses_arg);
+        std::string times, passes;
+        for (int i = 0; i < presses; ++i) {
+            tk.update();  // the window settled: nothing left over from the last press
+            platform::forget_decoded_pictures();
+            const auto t0 = Clock::now();
+            tk.call({window.next_button, "invoke"});
+            int n = 0;
+            while (window.loading()) {
+                tk.do_one_event();
+                ++n;
+            }
+            const double ms = ms_since(t0);
+            if (tk.call({window.pic_text, "image", "names"}) != window.image) {
+                std::fprintf(stderr, "press %d: no picture shown\n", i + 1);
+                return 1;
+            }
+            if (i > 0) {
+                times += ", ";
+                passes += ", ";
+            }
+            times += std::to_string(ms);
+            passes += std::to_string(n);
+        }
+        std::printf("{\"area\": [%d, %d], \"shown\": [%d, %d], \"next_ms\": [%s], \"passes\": [%s]}\n",
+                    tk.call_int({"winfo", "width", window.pic_text}), tk.call_int({"winfo", "height", window.pic_text}),
+                    tk.call_int({"image", "width", window.image}), tk.call_int({"image", "height", window.image}),
+                    times.c_str(), passes.c_str());
+        return 0;
+    }
 
     const auto t0 = Clock::now();
     tk.call({window.next_button, "invoke"});

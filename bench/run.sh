@@ -7,10 +7,15 @@
 #    json.dumps, after checking that both write the very same bytes.
 # 2. Start-up until the start window is shown, against a bare Tk window (needs an X display; a
 #    private Xvfb is started when DISPLAY is unset).
+# 3. Pictures: showing one, "下一张" onto costly ones, and "下一张" on ordinary photos against a
+#    Python program with Tkinter and Pillow.
+# 4. One keystroke's search, against Python.
 #
 # Knobs (environment): SAVE_ROUNDS (3) rounds of SAVE_REPETITIONS (5) samples of the mean of
 # SAVE_ITERATIONS (5) calls, for each side; STARTUP_RUNS (30) runs of each; BUSY_WAIT (30) seconds
-# at most to wait for an idle machine; PYTHON (python3).
+# at most to wait for an idle machine; PYTHON (python3); NEXT_ROUNDS (3) rounds of NEXT_PRESSES (20)
+# presses of "下一张" each side, the Python side run by TK_PYTHON (/usr/bin/python3, Debian's, which has
+# python3-tk and python3-pil).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -115,6 +120,10 @@ echo "== Pictures and the guidance window"
 echo "== Pressing \"下一张\" onto costly pictures"
 "$python" "$here/hostile_pictures.py" --build "$build" --work "$work/hostile" --runs "${HOSTILE_RUNS:-5}"
 
+echo "== \"下一张\" on ordinary photos: ours, then Python with Tkinter and Pillow"
+"$python" "$here/next_picture.py" --build "$build" --work "$work/next" --rounds "${NEXT_ROUNDS:-3}" \
+  --presses "${NEXT_PRESSES:-20}" --tk-python "${TK_PYTHON:-/usr/bin/python3}"
+
 echo "== One keystroke's search on 20,000 texts: ours, then Python"
 mkdir -p "$work/search"
 "$python" "$here/search_data.py" "$work/search/store.json" "$work/search/keystrokes.txt"
@@ -130,4 +139,4 @@ echo
   --startup "$work/startup.json" --markdown "$work/results.md" \
   --busy "$busy_before" "$busy_after"
 echo
-echo "(results also in $work/results.md, $work/pictures/pictures.md, $work/hostile/hostile.md and $work/search/search.md)"
+echo "(results also in $work/results.md, $work/pictures/pictures.md, $work/hostile/hostile.md, $work/next/next.md and $work/search/search.md)"

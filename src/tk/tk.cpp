@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tk {
@@ -86,10 +88,36 @@ std::string Obj::str() const {
 }
 
 namespace {
+
 Tcl_Obj* new_text(std::string_view text) {
     std::string bytes = to_tcl_bytes(text);
     return Tcl_NewStringObj(bytes.data(), static_cast<int>(bytes.size()));
 }
+
+// The call failed: its message, the interpreter's result, becomes an Error (and the result is
+// cleared for the next call).
+[[noreturn]] void throw_result(Tcl_Interp* interp) {
+    int len = 0;
+    const char* s = Tcl_GetStringFromObj(Tcl_GetObjResult(interp), &len);
+    std::string message = from_tcl(s, len);
+    Tcl_ResetResult(interp);
+    throw Error(message);
+}
+
+// Runs a callable of ours for the toolkit, whose C frames nothing may be thrown through: what it
+// throws comes back as the message, anything but a std::exception as a fixed one.
+template <class F>
+std::optional<std::string> run_caught(F&& fn) {
+    try {
+        fn();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    } catch (...) {
+        return std::string("unknown C++ exception");
+    }
+}
+
 }  // namespace
 
 Word::Word(const char* text) : obj_(new_text(text ? std::string_view(text) : std::string_view())) {}
@@ -142,14 +170,9 @@ struct CommandTrampoline {
             const char* s = Tcl_GetStringFromObj(objv[i], &len);
             args.push_back(from_tcl(s, len));
         }
-        try {
-            (*fn)(args);
-            return TCL_OK;
-        } catch (const std::exception& e) {
-            Tcl_SetObjResult(interp, new_text(e.what()));
-        } catch (...) {
-            Tcl_SetObjResult(interp, new_text("unknown C++ exception"));
-        }
+        std::optional<std::string> failure = run_caught([&] { (*fn)(args); });
+        if (!failure) return TCL_OK;
+        Tcl_SetObjResult(interp, new_text(*failure));
         return TCL_ERROR;
     }
     static void destroy(ClientData cd) { delete static_cast<CommandData*>(cd); }
@@ -164,14 +187,7 @@ struct TimerTrampoline {
     static void fire(ClientData cd) {
         std::unique_ptr<TimerData> d(static_cast<TimerData*>(cd));
         d->owner->timers_.erase(d.get());
-        // Once the application's windows are gone (the program is ending) a timer has nothing left
-        // to show or update, and every toolkit command would fail.
-        if (!d->owner->has_main_window()) return;
-        try {
-            d->fn();
-        } catch (const std::exception& e) {
-            d->owner->report_background_error(e.what());
-        }
+        d->owner->run_event_callback(d->fn);
     }
 };
 
@@ -208,10 +224,14 @@ Interp::Interp() {
                       TCL_GLOBAL_ONLY);
     }
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
-        std::string message = Tcl_GetStringResult(interp_);
-        Tcl_DeleteInterp(interp_);
-        interp_ = nullptr;
-        throw Error(message);
+        struct Drop {  // the interpreter goes once its message is taken
+            Tcl_Interp*& interp;
+            ~Drop() {
+                Tcl_DeleteInterp(interp);
+                interp = nullptr;
+            }
+        } drop{interp_};
+        throw_result(interp_);
     }
     bgerror_cmd_ = command([this](const Args& args) {
         report_background_error(args.empty() ? std::string() : args[0]);
@@ -241,13 +261,10 @@ Obj Interp::call_obj(const Words& words) {
     std::vector<Tcl_Obj*> objv;
     objv.reserve(words.size());
     for (const auto& w : words) objv.push_back(w.obj().get());
-    int rc = Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
-    Obj result(Tcl_GetObjResult(interp_));
-    if (rc == TCL_ERROR) {
-        std::string message = result.str();
-        Tcl_ResetResult(interp_);
-        throw Error(message);
+    if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) == TCL_ERROR) {
+        throw_result(interp_);
     }
+    Obj result(Tcl_GetObjResult(interp_));
     Tcl_ResetResult(interp_);
     return result;
 }
@@ -257,11 +274,7 @@ std::string Interp::call(const Words& words) { return call_obj(words).str(); }
 std::vector<std::string> Interp::split_list(const Obj& list) {
     int n = 0;
     Tcl_Obj** items = nullptr;
-    if (Tcl_ListObjGetElements(interp_, list.get(), &n, &items) != TCL_OK) {
-        std::string message = Tcl_GetStringResult(interp_);
-        Tcl_ResetResult(interp_);
-        throw Error(message);
-    }
+    if (Tcl_ListObjGetElements(interp_, list.get(), &n, &items) != TCL_OK) throw_result(interp_);
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -277,11 +290,7 @@ std::vector<std::string> Interp::call_list(const Words& words) { return split_li
 int Interp::call_int(const Words& words) {
     Obj result = call_obj(words);
     int value = 0;
-    if (Tcl_GetIntFromObj(interp_, result.get(), &value) != TCL_OK) {
-        std::string message = Tcl_GetStringResult(interp_);
-        Tcl_ResetResult(interp_);
-        throw Error(message);
-    }
+    if (Tcl_GetIntFromObj(interp_, result.get(), &value) != TCL_OK) throw_result(interp_);
     return value;
 }
 
@@ -324,11 +333,7 @@ void Interp::set_var(std::string_view name, std::string_view value) {
     Tcl_IncrRefCount(v);
     Tcl_Obj* r = Tcl_SetVar2Ex(interp_, n.c_str(), nullptr, v, TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
     Tcl_DecrRefCount(v);
-    if (!r) {
-        std::string message = Tcl_GetStringResult(interp_);
-        Tcl_ResetResult(interp_);
-        throw Error(message);
-    }
+    if (!r) throw_result(interp_);
 }
 
 std::string Interp::new_var_name(std::string_view hint) {
@@ -352,6 +357,8 @@ void Interp::cancel(TimerId id) {
 
 void Interp::update() { call({"update"}); }
 
+void Interp::do_one_event() { Tcl_DoOneEvent(TCL_ALL_EVENTS); }
+
 void Interp::main_loop() { Tk_MainLoop(); }
 
 bool Interp::has_main_window() const { return interp_ && Tk_MainWindow(interp_) != nullptr; }
@@ -373,18 +380,93 @@ void Interp::set_background_error_handler(std::function<void(const std::string&)
     background_error_ = std::move(handler);
 }
 
+void Interp::run_event_callback(const std::function<void()>& fn) {
+    // Once the application's windows are gone (the program is ending) an event has nothing left
+    // to show or update, and every toolkit command would fail.
+    if (!has_main_window()) return;
+    if (std::optional<std::string> failure = run_caught(fn)) report_background_error(*failure);
+}
+
 void Interp::report_background_error(const std::string& message) {
     // Called from the toolkit's own callbacks: nothing may be thrown back into them.
-    try {
-        if (background_error_ && has_main_window()) {
-            background_error_(message);
-            return;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    if (background_error_ && has_main_window()) {
+        std::optional<std::string> failure = run_caught([&] { background_error_(message); });
+        if (!failure) return;
+        std::fprintf(stderr, "%s\n", failure->c_str());
     }
     std::fprintf(stderr, "%s\n", message.c_str());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Wakeups. The state is shared by the Wakeup, its posters on other threads and, through a plain
+// pointer, its events in the queue of the event loop's thread. The Wakeup takes its events out of
+// the queue when it goes, so an event never outlives it; posters keep the state alive and find it
+// closed.
+
+struct WakeupState : std::enable_shared_from_this<WakeupState> {
+    WakeupState(Interp* owner, std::function<void()> fn)
+        : owner(owner), fn(std::move(fn)), thread(Tcl_GetCurrentThread()) {}
+
+    Interp* const owner;                // used on the event loop's thread only
+    const std::function<void()> fn;     // run there only
+    const Tcl_ThreadId thread;          // the thread of the event loop
+    std::mutex mutex;
+    bool open = true;    // false once the Wakeup is gone
+    bool queued = false;  // an event is in the queue and has not started yet
+};
+
+struct WakeupEvent {
+    Tcl_Event header;  // first, as Tcl requires: the queue frees the whole with ckfree
+    WakeupState* state;
+};
+
+struct WakeupTrampoline {
+    static int fire(Tcl_Event* ev, int flags) {
+        if (!(flags & TCL_WINDOW_EVENTS)) return 0;  // kept for a pass that handles window events
+        // Alive: the Wakeup removes its events before it goes. Held while the callback runs, which
+        // may destroy the Wakeup (a window closing itself).
+        std::shared_ptr<WakeupState> state = reinterpret_cast<WakeupEvent*>(ev)->state->shared_from_this();
+        {
+            std::lock_guard lock(state->mutex);
+            state->queued = false;  // a post from here on queues another run
+        }
+        state->owner->run_event_callback(state->fn);
+        return 1;
+    }
+    static int is_of(Tcl_Event* ev, ClientData state) {
+        // An event being run has a null proc: it is Tcl's to free, and never matches here.
+        return ev->proc == &fire && reinterpret_cast<WakeupEvent*>(ev)->state == state ? 1 : 0;
+    }
+};
+
+Wakeup::Wakeup(Interp& interp, std::function<void()> fn)
+    : state_(std::make_shared<WakeupState>(&interp, std::move(fn))) {}
+
+Wakeup::~Wakeup() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->open = false;  // from here on no thread queues an event
+    }
+    Tcl_DeleteEvents(&WakeupTrampoline::is_of, state_.get());  // this thread's queue: the event loop's
+}
+
+void Wakeup::Poster::post() const {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    if (!state_->open || state_->queued) return;
+    state_->queued = true;
+    auto* ev = static_cast<WakeupEvent*>(static_cast<void*>(ckalloc(sizeof(WakeupEvent))));
+    ev->header.proc = &WakeupTrampoline::fire;
+    ev->header.nextPtr = nullptr;
+    ev->state = state_.get();
+    // Queued under the lock: the Wakeup, once it has closed the state, finds every event queued.
+    Tcl_ThreadQueueEvent(state_->thread, &ev->header, TCL_QUEUE_TAIL);
+    Tcl_ThreadAlert(state_->thread);
+}
+
+Wakeup::Poster Wakeup::poster() const { return Poster(state_); }
+
+void Wakeup::post() const { poster().post(); }
 
 void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t* rgba, int width, int height) {
     Tk_PhotoHandle photo = Tk_FindPhoto(interp.raw(), image_name.c_str());
@@ -402,9 +484,7 @@ void put_photo(Interp& interp, const std::string& image_name, const std::uint8_t
     Tk_PhotoBlank(photo);
     if (Tk_PhotoSetSize(interp.raw(), photo, width, height) != TCL_OK ||
         Tk_PhotoPutBlock(interp.raw(), photo, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
-        std::string message = Tcl_GetStringResult(interp.raw());
-        Tcl_ResetResult(interp.raw());
-        throw Error(message);
+        throw_result(interp.raw());
     }
 }
 

@@ -143,6 +143,8 @@ public:
 
     // Processes pending events and idle work ("update").
     void update();
+    // Waits for the next event and handles it: one pass of the main loop.
+    void do_one_event();
     // Runs the event loop until no Tk window is left.
     void main_loop();
     bool has_main_window() const;
@@ -159,7 +161,11 @@ private:
     friend class Command;
     friend struct CommandTrampoline;
     friend struct TimerTrampoline;
+    friend struct WakeupTrampoline;
     void delete_command(const std::string& name);
+    // Runs a timer's or a wakeup's callable, unless the application's windows are gone; what it
+    // throws becomes a background error.
+    void run_event_callback(const std::function<void()>& fn);
     void report_background_error(const std::string& message);
 
     Tcl_Interp* interp_ = nullptr;
@@ -167,6 +173,38 @@ private:
     std::function<void(const std::string&)> background_error_;
     Command bgerror_cmd_;
     std::unordered_map<void*, void*> timers_;  // pending `after` callbacks and their Tcl tokens
+};
+
+struct WakeupState;
+
+// Lets other threads hand work to the event loop without it polling. Made on the thread that runs
+// the event loop; a post, from any thread, queues an event in that thread's event queue and wakes
+// its loop at once, and the event runs `fn` there (posts made before it has started are answered
+// by that one run). What `fn` throws becomes a background error. Once the Wakeup is gone, or the
+// application's windows are, queued events do nothing. Must not outlive its interpreter.
+class Wakeup {
+public:
+    Wakeup(Interp& interp, std::function<void()> fn);
+    ~Wakeup();  // on the event loop's thread
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    // What other threads keep: copyable, and posting through it once the Wakeup is gone does nothing.
+    class Poster {
+    public:
+        Poster() = default;
+        void post() const;
+
+    private:
+        friend class Wakeup;
+        explicit Poster(std::shared_ptr<WakeupState> state) : state_(std::move(state)) {}
+        std::shared_ptr<WakeupState> state_;
+    };
+    Poster poster() const;
+    void post() const;
+
+private:
+    std::shared_ptr<WakeupState> state_;
 };
 
 // Fills a photo image (made with "image create photo") with RGBA pixels, replacing its content

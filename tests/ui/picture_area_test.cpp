@@ -204,3 +204,54 @@ TEST_F(PictureArea, CostlyPicturesShowWhyTheyAreNotShown) {
     EXPECT_TRUE(picture_shown(c));
     EXPECT_EQ(area_text(c).find("内存"), std::string::npos);
 }
+
+// The decoding thread's answer wakes the event loop itself: while a decode is held the loop sleeps
+// (no timer polls for the answer), and once let go the picture is in the area at once, the loop
+// waiting for events as the main loop does.
+TEST_F(PictureArea, ThePictureArrivesWithoutTheLoopPollingForIt) {
+    DecodeGate gate("慢.jpg");
+    auto& c = open_content({{"wide.jpg", "慢.jpg"}});
+    resize(c, 400, 300);
+    ASSERT_TRUE(gate.wait_held());
+    ASSERT_TRUE(pump_until([&] { return area_text(c) == ui::按钮技术内容显示界面::kLoadingText; }));
+    update();
+
+    // Half a second of waiting: a 10 ms poll would have woken the loop about 50 times.
+    bool over = false;
+    int passes = 0;
+    tk->after(500, [&] { over = true; });
+    while (!over) {
+        tk->do_one_event();
+        ++passes;
+    }
+    EXPECT_LT(passes, 10);
+    EXPECT_TRUE(c.loading());
+
+    gate.release();
+    bool late = false;
+    const auto released = Clock::now();
+    tk::Interp::TimerId watchdog = tk->after(10000, [&] { late = true; });
+    while (c.loading() && !late) tk->do_one_event();
+    tk->cancel(watchdog);
+    EXPECT_FALSE(late);
+    EXPECT_LT(Clock::now() - released, std::chrono::seconds(5));
+    EXPECT_TRUE(picture_shown(c));
+    EXPECT_EQ(image_size(c), (std::pair<int, int>{400, 200}));
+}
+
+// A window closed when its picture is decoded and the answer waits in the event queue: the answer
+// finds no window and changes nothing (the sanitizers would tell).
+TEST_F(PictureArea, AWindowGoneWithItsAnswerQueuedIsLeftAlone) {
+    DecodeGate gate("慢.jpg");
+    auto& c = open_content({{"wide.jpg", "慢.jpg"}});
+    resize(c, 400, 300);
+    ASSERT_TRUE(gate.wait_held());
+    gate.release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // decoded; the event loop not run
+    const std::string window = c.master;
+    app->content_uis.clear();
+    call({"destroy", window});
+    const auto settle = Clock::now() + std::chrono::milliseconds(100);
+    EXPECT_TRUE(pump_until([&] { return Clock::now() > settle; }));
+    EXPECT_EQ(call({"winfo", "exists", window}), "0");
+}

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -168,4 +172,113 @@ TEST_F(TkBinding, AFailingBackgroundErrorHandlerStaysInside) {
     tk->set_background_error_handler([](const std::string&) { throw tk::Error("no window to show it in"); });
     tk->after(0, [] { throw std::runtime_error("timer failed"); });
     EXPECT_NO_THROW(tk->update());
+}
+
+// Whatever a timer throws, std::exception or not, is a background error; the loop goes on.
+TEST_F(TkBinding, TimersReportWhateverTheyThrowAndTheLoopGoesOn) {
+    struct NotAStdException {};
+    tk->after(0, [] { throw std::runtime_error("数据有误"); });
+    tk->after(0, [] { throw NotAStdException{}; });
+    tk->after(0, [] { throw 42; });
+    tk->after(0, [&] { background_errors.push_back("ran"); });
+    EXPECT_NO_THROW(tk->update());
+    EXPECT_EQ(background_errors,
+              (std::vector<std::string>{"数据有误", "unknown C++ exception", "unknown C++ exception", "ran"}));
+}
+
+namespace {
+
+// Runs the event loop as the main loop does, blocking, until `done` holds; false if that took
+// longer than 10 s.
+bool wait_blocking(tk::Interp& tk, const std::function<bool()>& done) {
+    bool late = false;
+    tk::Interp::TimerId watchdog = tk.after(10000, [&] { late = true; });
+    while (!done() && !late) tk.do_one_event();
+    tk.cancel(watchdog);
+    return !late;
+}
+
+}  // namespace
+
+// Another thread's post wakes an event loop that is waiting for events, with no timer to poll.
+TEST_F(TkBinding, AWakeupPostedFromAnotherThreadWakesTheWaitingLoop) {
+    int runs = 0;
+    tk::Wakeup wakeup(*tk, [&] { ++runs; });
+    std::thread poster([p = wakeup.poster()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        p.post();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait_blocking(*tk, [&] { return runs > 0; }));
+    poster.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(runs, 1);
+
+    // Posts made before the loop comes round are answered by one run; the next post by another.
+    for (int i = 0; i < 3; ++i) wakeup.post();
+    tk->update();
+    EXPECT_EQ(runs, 2);
+    wakeup.post();
+    tk->update();
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(background_errors.empty());
+}
+
+// What a wakeup's callback throws is a background error, and later posts still run.
+TEST_F(TkBinding, AWakeupReportsWhateverItThrows) {
+    int runs = 0;
+    tk::Wakeup wakeup(*tk, [&] {
+        if (++runs == 1) throw std::runtime_error("图片有误");
+        throw 7;
+    });
+    wakeup.post();
+    EXPECT_NO_THROW(tk->update());
+    wakeup.post();
+    EXPECT_NO_THROW(tk->update());
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(background_errors, (std::vector<std::string>{"图片有误", "unknown C++ exception"}));
+}
+
+// A wakeup gone while its event waits in the queue, or posted to afterwards from a thread that
+// kept its poster, runs nothing and leaves nothing behind (the sanitizers would tell).
+TEST_F(TkBinding, AWakeupGoneBeforeItsEventRunsDoesNothing) {
+    int runs = 0;
+    auto wakeup = std::make_unique<tk::Wakeup>(*tk, [&] { ++runs; });
+    tk::Wakeup::Poster kept = wakeup->poster();
+    std::thread([&] { kept.post(); }).join();  // queued, not yet run
+    wakeup.reset();
+    tk->update();
+    std::thread([&] { kept.post(); }).join();
+    kept.post();
+    tk->update();
+    EXPECT_EQ(runs, 0);
+
+    // A wakeup may be let go by its own callback (a window closing itself), with a post pending.
+    std::unique_ptr<tk::Wakeup> self;
+    self = std::make_unique<tk::Wakeup>(*tk, [&] {
+        ++runs;
+        self->post();
+        self.reset();
+    });
+    self->post();
+    tk->update();
+    tk->update();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(background_errors.empty());
+}
+
+// Once the application's windows are gone (the program is ending), a queued wakeup does nothing.
+TEST_F(TkBinding, WakeupsQueuedWhenTheApplicationEndsDoNothing) {
+    bool ran = false;
+    tk::Wakeup wakeup(*tk, [&] {
+        ran = true;
+        tk->call({"winfo", "exists", ".x"});
+    });
+    std::thread([p = wakeup.poster()] { p.post(); }).join();
+    tk->call({"destroy", "."});
+    EXPECT_NO_THROW(tk->call({"update"}));
+    wakeup.post();
+    EXPECT_NO_THROW(tk->call({"update"}));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(background_errors.empty());
 }

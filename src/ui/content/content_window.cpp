@@ -95,8 +95,8 @@ void 按钮技术内容显示界面::show_text(const std::string& text) {
 
 void 按钮技术内容显示界面::stop_timers() {
     if (sharpen_) tk_.cancel(sharpen_);
-    if (poll_) tk_.cancel(poll_);
-    sharpen_ = poll_ = nullptr;
+    if (loading_) tk_.cancel(loading_);
+    sharpen_ = loading_ = nullptr;
 }
 
 void 按钮技术内容显示界面::show_pic(const std::string& picture_path) { show(picture_path, false); }
@@ -132,36 +132,30 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
             return;
         }
     }
-    // Everything else is decoded off the event loop; the answer is picked up by poll().
+    // Everything else is decoded off the event loop; the answer comes to picture_answered().
     loader_.request(picture_path, pic_width, pic_height);
     asked_path_ = picture_path;
-    asked_at_ = std::chrono::steady_clock::now();
-    loading_text_shown_ = false;
-    if (!poll_) poll_ = tk_.after(kPollMs, [this] {
-        poll_ = nullptr;
-        poll();
+    if (loading_) tk_.cancel(loading_);
+    loading_ = tk_.after(kLoadingDelayMs, [this] {
+        loading_ = nullptr;
+        show_loading_text();
     });
 }
 
-void 按钮技术内容显示界面::poll() {
-    if (std::optional<PictureResult> result = loader_.take()) {
-        show_result(std::move(*result));
-        return;
-    }
-    if (!loader_.waiting()) return;
-    // A picture that keeps the decoder busy: the area says so, unless it already shows this very
-    // picture (its sharp form being made after a drag).
-    if (!loading_text_shown_ && shown_path_ != asked_path_ &&
-        std::chrono::steady_clock::now() - asked_at_ >= std::chrono::milliseconds(kLoadingDelayMs)) {
-        loading_text_shown_ = true;
-        shown_path_.clear();
-        decoded_.reset();
-        show_text(kLoadingText);
-    }
-    poll_ = tk_.after(kPollMs, [this] {
-        poll_ = nullptr;
-        poll();
-    });
+void 按钮技术内容显示界面::picture_answered() {
+    std::optional<PictureResult> result = loader_.take();
+    if (!result) return;  // an answer to a request dropped since
+    if (loading_) tk_.cancel(loading_);
+    loading_ = nullptr;
+    show_result(std::move(*result));
+}
+
+void 按钮技术内容显示界面::show_loading_text() {
+    // Unless the area already shows this very picture (its sharp form being made after a drag).
+    if (!loader_.waiting() || shown_path_ == asked_path_) return;
+    shown_path_.clear();
+    decoded_.reset();
+    show_text(kLoadingText);
 }
 
 void 按钮技术内容显示界面::show_result(PictureResult result) {

@@ -6,9 +6,7 @@
 #include "ui/content/picture_loader.hpp"
 #include "ui/window.hpp"
 
-#include <chrono>
 #include <memory>
-
 #include <string>
 #include <vector>
 
@@ -49,8 +47,6 @@ public:
     // Shown in the picture area while a picture takes longer than kLoadingDelayMs to decode.
     static constexpr const char* kLoadingText = "正在载入图片…";
     static constexpr int kLoadingDelayMs = 100;
-    // How often the event loop looks for the decoding thread's answer while one is awaited.
-    static constexpr int kPollMs = 10;
 
 private:
     void 添加部件(const std::string& title, const std::string& text);
@@ -59,18 +55,21 @@ private:
     // once the reports stop.
     void show(const std::string& picture_path, bool quick);
     std::string default_picture() const;
-    // Picks up the decoding thread's answer on the event loop; shows it, or the loading text.
-    void poll();
+    // The decoding thread's answer, picked up on the event loop as soon as it is ready.
+    void picture_answered();
+    // A picture that keeps the decoder busy past kLoadingDelayMs: the area says so.
+    void show_loading_text();
     void show_result(PictureResult result);
     void show_text(const std::string& text);
     void stop_timers();
 
-    PictureLoader loader_;
-    tk::Interp::TimerId poll_ = nullptr;
+    // The decoding thread wakes the event loop through `answered_` once an answer is ready; an
+    // answer that comes after the window has gone finds the wakeup closed and does nothing.
+    tk::Wakeup answered_{tk_, [this] { picture_answered(); }};
+    PictureLoader loader_{[poster = answered_.poster()] { poster.post(); }};
+    tk::Interp::TimerId loading_ = nullptr;
     tk::Interp::TimerId sharpen_ = nullptr;
     std::string asked_path_;
-    std::chrono::steady_clock::time_point asked_at_;
-    bool loading_text_shown_ = false;
     // What the area shows: the file (a picture, or the reason it was refused), and the decoded copy
     // behind a picture.
     std::string shown_path_;

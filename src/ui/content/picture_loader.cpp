@@ -46,6 +46,9 @@ PictureResult work(platform::PictureSource& source, const Job& job) {
 // One window's side: its latest request and the answer to it. Shared with the decoding threads;
 // whichever lets go last frees it, so a thread never reaches a window that has gone.
 struct PictureLoader::State {
+    explicit State(std::function<void()> answered) : answered(std::move(answered)) {}
+
+    const std::function<void()> answered;  // tells the window; safe on any thread
     std::mutex mutex;
     std::uint64_t latest = 0;           // generation of the latest request
     std::optional<PictureResult> done;  // the answer to `latest`
@@ -106,10 +109,15 @@ private:
                 if (task.state->current(task.job.generation)) {
                     platform::PictureSource source;
                     PictureResult result = work(source, task.job);
-                    std::lock_guard state_lock(task.state->mutex);
-                    if (!task.state->closed && task.job.generation == task.state->latest) {
-                        task.state->done = std::move(result);
+                    bool answered = false;
+                    {
+                        std::lock_guard state_lock(task.state->mutex);
+                        if (!task.state->closed && task.job.generation == task.state->latest) {
+                            task.state->done = std::move(result);
+                            answered = true;
+                        }
                     }
+                    if (answered && task.state->answered) task.state->answered();
                 }
             }
             task = Task{};  // the last reference to a closed window's state may go here
@@ -138,7 +146,7 @@ PictureLoader::~PictureLoader() {
 }
 
 void PictureLoader::request(const std::string& path, int area_width, int area_height) {
-    if (!state_) state_ = std::make_shared<State>();
+    if (!state_) state_ = std::make_shared<State>(answered_);
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(state_->mutex);

@@ -1,6 +1,7 @@
 // Decodes a picture area's pictures off the event loop, so that the window keeps answering
-// whatever the file costs. The thread only decodes: the window asks for a picture, and picks the
-// answer up on its own thread (the event loop); nothing of the toolkit is ever touched here.
+// whatever the file costs. The thread only decodes: the window asks for a picture, is told when
+// the answer is ready, and picks it up on its own thread (the event loop); nothing of the toolkit
+// is ever touched here.
 #pragma once
 
 #include "platform/pictures.hpp"
@@ -29,7 +30,9 @@ struct PictureResult {
 
 class PictureLoader {
 public:
-    PictureLoader() = default;
+    // `answered` runs on a decoding thread whenever an answer is ready to take. It must be safe to
+    // call from any thread at any time, also once the loader is gone (a tk::Wakeup's poster is).
+    explicit PictureLoader(std::function<void()> answered = {}) : answered_(std::move(answered)) {}
     // Never waits for a decode under way: the thread finishes it on its own and drops the result.
     ~PictureLoader();
 
@@ -48,6 +51,7 @@ public:
     bool waiting() const { return waiting_; }
 
 private:
+    std::function<void()> answered_;
     std::shared_ptr<State> state_;
     bool waiting_ = false;
 };
