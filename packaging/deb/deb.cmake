@@ -49,7 +49,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # picture shown (by its soname libvips.so.42), which no scan can see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libvips42")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils, libreoffice-writer | abiword")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils")
+# An office suite only opens the .docx help (the HTML edition serves without one); recommended, it
+# would pull hundreds of packages into every install.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-writer | abiword")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -104,6 +104,7 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
     state.app_abbr = "Tesmir";
     state.易感青枯病作物 = store::易感青枯病作物_list();
     state.program_folder = env.program_folder;
+    state.home_folder = env.home;
     state.data_path_cwd = env.program_folder / names::kStore;
     state.variety_path_cwd = env.program_folder / to_path(names::kVarietyTable);
 

@@ -22,6 +22,7 @@ struct AppState {
 
     // The paths of the data folder's and the program folder's files; core::DataFolder keeps them.
     fs::path program_folder;     // the working folder at start; read, never written
+    fs::path home_folder;        // the user's home folder; where the backup choosers open
     fs::path back_path_default;  // <home>/QZ_fold/Tesmir_data
     fs::path back_file_path;     // the pointer file "back_path.txt" in the default data folder
     std::string back_path;       // the current data folder, as text

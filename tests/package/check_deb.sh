@@ -29,10 +29,15 @@ for p in libvips42 libtk8.6 libtcl8.6 libc6 libstdc++6; do
   has_package "$depends" "$p" || fail "Depends lacks $p: $depends"
 done
 recommends=$(field Recommends)
-for p in fonts-noto-cjk xdg-utils libreoffice-writer abiword; do
+for p in fonts-noto-cjk xdg-utils; do
   has_package "$recommends" "$p" || fail "Recommends lacks $p: $recommends"
 done
-grep -q 'libreoffice-writer *| *abiword' <<<"$recommends" || fail "the .docx viewers are not alternatives: $recommends"
+# An office suite is only suggested: recommended, apt would install hundreds of packages with it.
+for p in libreoffice-writer abiword; do
+  if has_package "$recommends" "$p"; then fail "Recommends names $p (it belongs in Suggests): $recommends"; fi
+done
+suggests=$(field Suggests)
+grep -q 'libreoffice-writer *| *abiword' <<<"$suggests" || fail "Suggests lacks the .docx viewers as alternatives: $suggests"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "Description has no extended part"
 

@@ -206,6 +206,7 @@ TEST_F(Editor, PlusAndMinus) {
 
     // "-" beside the name box: the first remaining name is shown.
     tk->set_var(e().技术名称V, "选地整地");
+    dialogs.answers = {true};
     call({e().del_name_button, "invoke"});
     EXPECT_EQ(names(), std::vector<std::string>{"品种选择"});
     EXPECT_EQ(name(), "品种选择");
@@ -220,6 +221,7 @@ TEST_F(Editor, PlusAndMinus) {
 
     // The last name: box and text area empty.
     tk->set_var(e().技术名称V, "品种选择");
+    dialogs.answers = {true};
     call({e().del_name_button, "invoke"});
     EXPECT_TRUE(names().empty());
     EXPECT_EQ(name(), "");
@@ -249,6 +251,45 @@ TEST_F(Editor, MinusBesideTheTypeBoxAsksFirst) {
     EXPECT_EQ(names(), (std::vector<std::string>{"选地整地", "品种选择"}));
     EXPECT_EQ(name(), "选地整地");
     EXPECT_EQ(shown(), "深耕细耙");
+}
+
+// "-" beside the name box removes a text with it, on disk too: it asks first when there is text to
+// lose, and a name whose text is empty goes at once.
+TEST_F(Editor, MinusBesideTheNameBoxAsksWhenTheNameHoldsText) {
+    open_editor();
+    tk->set_var(e().技术名称V, "选地整地");
+    dialogs.answers = {false};
+    call({e().del_name_button, "invoke"});
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "ask");
+    EXPECT_NE(dialogs.calls[0].message.find("选地整地"), std::string::npos);
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙");
+    EXPECT_FALSE(std::filesystem::exists(store_file()));  // nothing written for a "no"
+
+    dialogs.answers = {true};
+    call({e().del_name_button, "invoke"});
+    EXPECT_FALSE(peanut()["栽培技术"].contains("选地整地"));
+    EXPECT_EQ(file(), memory());
+
+    // Only white space (the text area's own line break): removed without a question.
+    dialogs.calls.clear();
+    state.skill_data_dict["花生"]["栽培技术"]["空白"] = " \n";
+    tk->set_var(e().技术名称V, "空白");
+    call({e().del_name_button, "invoke"});
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_FALSE(peanut()["栽培技术"].contains("空白"));
+}
+
+TEST(EditorLogic, WhatCountsAsText) {
+    const struct {
+        store::Json value;
+        bool text;
+    } cases[] = {{"", false}, {"\n", false}, {" \t\r\n", false}, {"x", true}, {"\n内容\n", true},
+                 {store::Json::object(), true}, {42, true}, {nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(ui::holds_text(c.value), c.text);
+    }
 }
 
 // Closing the editor while the question is open: the answer comes too late and nothing is deleted.
@@ -363,6 +404,7 @@ TEST_F(Editor, UndoNeverBringsBackTextTheProgramReplaced) {
         {"minus on the last name",
          [&] {
              select_type("除草剂");
+             dialogs.answers = {true};
              call({e().del_name_button, "invoke"});
          },
          "除草剂", "", "", "乙草胺"},

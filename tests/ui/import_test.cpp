@@ -99,6 +99,7 @@ void Import::check_import(bool choose_parent) {
 
     ASSERT_EQ(dialogs.calls.size(), 3u);
     EXPECT_EQ(dialogs.calls[0].kind, "choose");
+    EXPECT_EQ(dialogs.calls[0].message, home.path().string());  // never the read-only program folder
     EXPECT_EQ(dialogs.calls[1].kind, "ask");
     EXPECT_EQ(dialogs.calls[1].title, "导入数据");
     const std::string& question = dialogs.calls[1].message;

@@ -213,7 +213,7 @@ TEST_F(Export, WritesTheWholeStoreInMemoryIntoTheBackupFolder) {
     EXPECT_NE(read_text(backup / "skill_data_dict.txt"), read_text(store_file()));
     ASSERT_EQ(dialogs.calls.size(), 2u);
     EXPECT_EQ(dialogs.calls[0].kind, "choose");
-    EXPECT_EQ(dialogs.calls[0].message, "");  // the chooser's own defaults
+    EXPECT_EQ(dialogs.calls[0].message, home.path().string());  // never the read-only program folder
     EXPECT_EQ(dialogs.calls[1].kind, "info");
     EXPECT_EQ(dialogs.calls[1].title, "提醒");
     EXPECT_EQ(dialogs.calls[1].message, "\n        已经备份Dunmere数据，\n        存放在" + target.path().string() +

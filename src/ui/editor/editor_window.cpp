@@ -221,11 +221,25 @@ void 技术内容编辑界面::del_skill_type() {
 // "+" beside the name box does what Return in it does: add the name when new, show, write.
 void 技术内容编辑界面::add_skill() { save_技术名称(); }
 
+bool holds_text(const Json& value) {
+    if (!value.is_string()) return !value.is_null();
+    const std::string& text = value.get_ref<const std::string&>();
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 void 技术内容编辑界面::del_skill() {
     std::string type = type_text(), name = name_text();
     Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
     if (!t.contains(name)) return;
-    t.erase(name);
+    if (holds_text(t[name])) {
+        // The text goes with the name, on disk too: asked first, as for a type. The editor can be
+        // closed while the question is open; then nothing is removed.
+        const AfterDialog after = before_dialog();
+        bool yes = after.services().dialogs.ask_yes_no("提醒", "是否删除技术名称“" + name + "”？",
+                                                       "“" + name + "”中的技术内容将一并删除。");
+        if (!after.open() || !yes) return;
+    }
+    store::ensure_object(peanut(), type, store::kPeanutRecord).erase(name);
     std::vector<std::string> names = names_of(type);
     set_names(names);
     if (!names.empty()) {

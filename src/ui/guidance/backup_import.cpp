@@ -10,7 +10,8 @@ void import_backup(const AfterDialog& after, const std::function<bool()>& refill
     // The guidance window can be closed while a dialog is open, its interface let go with it: only
     // what `after` holds is used until the window is known to be still there.
     Services& svc = after.services();
-    std::string chosen = svc.dialogs.choose_directory("");
+    // In the home folder, as for the export: never the read-only program folder.
+    std::string chosen = svc.dialogs.choose_directory(to_utf8(svc.state().home_folder));
     if (!after.open() || chosen.empty()) return;
     core::BackupRead backup = svc.data.read_backup(chosen);
     if (!backup.ok) {

@@ -280,7 +280,9 @@ void 技术界面::导出数据() {
     // to be still there. An export whose window was closed is dropped without a word.
     const AfterDialog after = before_dialog();
     Services& svc = after.services();
-    std::string chosen = svc.dialogs.choose_directory("");
+    // The chooser opens in the home folder: the program folder, the toolkit's own default, is
+    // read-only where the program is installed.
+    std::string chosen = svc.dialogs.choose_directory(platform::to_utf8(svc.state().home_folder));
     if (!after.open() || chosen.empty()) return;
     core::BackupResult result = svc.data.export_backup(chosen);
     if (!result.ok) {
