@@ -17,10 +17,16 @@ Tooltip::Tooltip(tk::Interp& tk, std::string widget, std::function<std::string()
 
 Tooltip::~Tooltip() {
     if (timer_) tk_.cancel(timer_);
-    // The widget's own bindings would call the commands going with this object.
-    if (tk::window_exists(tk_, widget_)) {
-        for (const char* event : {"<Enter>", "<Leave>", "<ButtonPress>"}) tk_.call({"bind", widget_, event, ""});
-        if (tk::window_exists(tk_, window_)) tk_.call({"destroy", window_});
+    // Once the program has ended its windows went with the application, and nothing is left to undo.
+    if (!tk_.has_main_window()) return;
+    try {
+        // The widget's own bindings would call the commands going with this object.
+        if (tk::window_exists(tk_, widget_)) {
+            for (const char* event : {"<Enter>", "<Leave>", "<ButtonPress>"}) tk_.call({"bind", widget_, event, ""});
+            if (tk::window_exists(tk_, window_)) tk_.call({"destroy", window_});
+        }
+    } catch (const tk::Error&) {
+        // A destructor throws nothing: the widgets are gone, which is all this would do.
     }
 }
 

@@ -255,3 +255,19 @@ TEST_F(PictureArea, AWindowGoneWithItsAnswerQueuedIsLeftAlone) {
     EXPECT_TRUE(pump_until([&] { return Clock::now() > settle; }));
     EXPECT_EQ(call({"winfo", "exists", window}), "0");
 }
+
+// The window destroyed before its object goes (its owner window closed; the object is let go a
+// moment later), with the picture's answer and the "loading" timer still to come: neither touches
+// the widgets that are gone, and no error is reported.
+TEST_F(PictureArea, AnAnswerForADestroyedWindowWhoseObjectRemainsIsLeftAlone) {
+    DecodeGate gate("慢.jpg");
+    auto& c = open_content({{"wide.jpg", "慢.jpg"}});
+    resize(c, 400, 300);
+    ASSERT_TRUE(gate.wait_held());
+    call({"destroy", c.master});
+    gate.release();
+    const auto settle = Clock::now() + std::chrono::milliseconds(600);
+    EXPECT_TRUE(pump_until([&] { return Clock::now() > settle; }));
+    for (const auto& d : dialogs.calls) EXPECT_NE(d.title, "程序错误") << d.message;
+    app->content_uis.clear();
+}

@@ -1,4 +1,5 @@
 #include "tk/tk.hpp"
+#include "ui/tooltip.hpp"
 
 #include "temp_dir.hpp"
 
@@ -164,6 +165,21 @@ TEST_F(TkBinding, TimersPendingWhenTheApplicationEndsDoNothing) {
     EXPECT_NO_THROW(tk->call({"update"}));
     EXPECT_FALSE(fired);
     EXPECT_TRUE(background_errors.empty());
+}
+
+// A tooltip let go once the application has ended (the program's objects go after its root
+// window), shown or waiting to show, finds no application and must neither run into it nor throw.
+TEST_F(TkBinding, ATooltipOutlivingTheApplicationGoesQuietly) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        tk->call({"ttk::label", ".tipped", "-text", "x"});
+        auto tip = std::make_unique<ui::Tooltip>(*tk, ".tipped", [] { return std::string("提示"); });
+        if (shown) tip->show();
+        else tk->call({"event", "generate", ".tipped", "<Enter>"});
+        tk->call({"destroy", "."});
+        EXPECT_NO_THROW(tip.reset());
+        tk = std::make_unique<tk::Interp>();
+    }
 }
 
 // A background error that cannot be shown (the handler fails) is written out, never thrown into

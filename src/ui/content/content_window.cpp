@@ -126,7 +126,7 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
             if (!pixels.sharp) {
                 sharpen_ = tk_.after(200, [this, picture_path] {
                     sharpen_ = nullptr;
-                    show(picture_path, false);
+                    if (window_open()) show(picture_path, false);
                 });
             }
             return;
@@ -138,17 +138,22 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
     if (loading_) tk_.cancel(loading_);
     loading_ = tk_.after(kLoadingDelayMs, [this] {
         loading_ = nullptr;
-        show_loading_text();
+        if (window_open()) show_loading_text();
     });
 }
 
 void 按钮技术内容显示界面::picture_answered() {
     std::optional<PictureResult> result = loader_.take();
     if (!result) return;  // an answer to a request dropped since
+    if (!window_open()) return;
     if (loading_) tk_.cancel(loading_);
     loading_ = nullptr;
     show_result(std::move(*result));
 }
+
+// The window can be destroyed before its object goes (with the window that owns it): what arrives
+// for it then has nothing left to show in.
+bool 按钮技术内容显示界面::window_open() const { return tk::window_exists(tk_, pic_text); }
 
 void 按钮技术内容显示界面::show_loading_text() {
     // Unless the area already shows this very picture (its sharp form being made after a drag).

@@ -57,6 +57,7 @@ private:
     std::string default_picture() const;
     // The decoding thread's answer, picked up on the event loop as soon as it is ready.
     void picture_answered();
+    bool window_open() const;
     // A picture that keeps the decoder busy past kLoadingDelayMs: the area says so.
     void show_loading_text();
     void show_result(PictureResult result);
