@@ -1,6 +1,7 @@
 #include "core/backup.hpp"
 
 #include "core/file_names.hpp"
+#include "core/messages.hpp"
 #include "platform/files.hpp"
 #include "store/planting.hpp"
 
@@ -29,9 +30,10 @@ std::string fail(const fs::path& path, const std::string& reason) {
     return "无法写入备份：\n" + to_utf8(path) + "\n\n原因：" + reason;
 }
 
-// A fresh, empty folder with a unique name inside `folder`.
-std::optional<fs::path> make_temp_folder(const fs::path& folder, const std::string& stem, std::string& reason) {
-    return platform::create_unique_folder(folder, stem, reason);
+// The last part of a folder's name, a trailing separator or two set aside.
+std::string last_name(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return to_utf8(to_path(folder).filename());
 }
 
 }  // namespace
@@ -39,10 +41,12 @@ std::optional<fs::path> make_temp_folder(const fs::path& folder, const std::stri
 BackupResult export_backup(const std::string& chosen_folder, const std::string& short_name, const store::Json& store) {
     BackupResult r;
     const std::string name = backup_folder_name(short_name);
-    r.backup_folder = chosen_folder + "/" + name;
+    // A backup folder chosen itself is written into, never given a backup folder of its own inside:
+    // an import from it then finds the newest backup, not an older one around it.
+    const bool chose_backup_folder = last_name(chosen_folder) == name;
+    r.backup_folder = chose_backup_folder ? chosen_folder : chosen_folder + "/" + name;
     const fs::path chosen = to_path(chosen_folder);
-    const fs::path backup = chosen / to_path(name);
-    std::error_code ec;
+    const fs::path backup = chose_backup_folder ? chosen : chosen / to_path(name);
 
     // The chooser takes a typed name of a folder that is not there yet: it is made, with its
     // missing parents, as the backup folder itself is.
@@ -55,53 +59,17 @@ BackupResult export_backup(const std::string& chosen_folder, const std::string& 
         r.error = fail(backup, "已有同名的文件，不是备份文件夹");
         return r;
     }
-    std::string reason;
-    std::optional<fs::path> fresh = make_temp_folder(chosen, to_utf8(to_path(name)), reason);
-    if (!fresh) {
-        r.error = fail(backup, reason);
+    if (auto err = platform::create_directories(backup)) {
+        r.error = fail(backup, *err);
         return r;
     }
-    auto discard = [&](const fs::path& p) {
-        std::error_code ignore;
-        fs::remove_all(p, ignore);
-    };
-    if (auto err = platform::write_file_atomic(*fresh / names::kBackupStore, store::to_json_text(store))) {
-        discard(*fresh);
+    // The backup is the one file the program writes there, written whole beside the old one and
+    // put in its place, so a failure leaves the earlier backup as it was. Nothing else in the folder
+    // is touched: it may be the data folder, or hold it, or hold the user's own files.
+    if (auto err = platform::write_file_atomic(backup / names::kBackupStore, store::to_json_text(store))) {
         r.error = fail(backup / names::kBackupStore, *err);
         return r;
     }
-    fs::permissions(*fresh, fs::perms(0755), ec);  // mkdtemp makes it private
-
-    // Move the old backup aside, the new one into its place, then let the old one go.
-    std::optional<fs::path> old;
-    if (platform::exists(backup)) {
-        std::optional<fs::path> aside = make_temp_folder(chosen, to_utf8(to_path(name)) + ".old", reason);
-        if (!aside) {
-            discard(*fresh);
-            r.error = fail(backup, reason);
-            return r;
-        }
-        fs::remove(*aside, ec);
-        fs::rename(backup, *aside, ec);
-        if (ec) {
-            discard(*fresh);
-            r.error = fail(backup, platform::describe_errno(ec.value()));
-            return r;
-        }
-        old = *aside;
-    }
-    fs::rename(*fresh, backup, ec);
-    if (ec) {
-        std::string why = platform::describe_errno(ec.value());
-        if (old) {
-            std::error_code back;
-            fs::rename(*old, backup, back);
-        }
-        discard(*fresh);
-        r.error = fail(backup, why);
-        return r;
-    }
-    if (old) discard(*old);
     r.ok = true;
     return r;
 }
@@ -167,24 +135,33 @@ BackupRead read_backup(const std::string& chosen_folder, const std::string& shor
 }
 
 std::string store_summary(const Json& store) {
-    std::string out;
+    // A backup may hold thousands of records or values a megabyte long: the question lists a screen's
+    // worth and counts the rest.
+    constexpr std::size_t kRecords = 20, kItems = 12, kValueChars = 40;
+    std::vector<std::string> lines;
     for (const auto& [key, record] : store.items()) {
-        std::string line = key + "：";
+        std::string line = shortened(key, kValueChars) + "：";
         std::string items;
+        std::size_t listed_items = 0;
         for (const auto& [name, value] : record.items()) {
+            if (listed_items == kItems) {
+                items += "……共 " + std::to_string(record.size()) + " 项";
+                break;
+            }
+            ++listed_items;
             if (!items.empty()) items += "，";
             if (key == store::kPlantingRecord) {
-                items += name + " " + store::field_text(value);
+                items += shortened(name, kValueChars) + " " + shortened(store::field_text(value), kValueChars);
             } else if (value.is_object()) {
-                items += name + " " + std::to_string(value.size()) + " 条";
+                items += shortened(name, kValueChars) + " " + std::to_string(value.size()) + " 条";
             } else {
-                items += name + "（不是一组内容）";
+                items += shortened(name, kValueChars) + "（不是一组内容）";
             }
         }
         line += items.empty() ? "没有内容" : items;
-        out += (out.empty() ? "" : "\n") + line;
+        lines.push_back(std::move(line));
     }
-    return out.empty() ? "没有任何技术内容" : out;
+    return lines.empty() ? "没有任何技术内容" : listed(lines, kRecords);
 }
 
 std::string before_import_tag(const platform::LocalTime& time) {

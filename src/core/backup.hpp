@@ -17,9 +17,10 @@ struct BackupResult {
     std::string error;          // why it failed, in Chinese, naming the path
 };
 
-// Writes the new backup completely under a temporary name beside the old one, then puts it in the
-// old one's place, so that a failure never leaves the user without a backup. A chosen folder that
-// does not exist yet is made first.
+// Writes the store into "备份数据(<short name>)" inside the chosen folder (or into the chosen folder
+// when it is that backup folder itself), atomically over the earlier backup, so that a failure never
+// leaves the user without one. A chosen folder that does not exist yet is made first. Nothing is
+// ever deleted: the folder may be the data folder, hold it, or hold the user's own files.
 BackupResult export_backup(const std::string& chosen_folder, const std::string& short_name, const store::Json& store);
 
 // The confirmation shown after an export.

@@ -93,13 +93,18 @@ std::optional<std::string> DataFolder::save_folder_choice() const {
                  "本次运行仍使用所选的文件夹，下次启动将使用原来的数据文件夹。");
 }
 
+std::string DataFolder::store_to_keep() const {
+    // What the program holds is what the user has: it may hold edits the file never got (a save
+    // refused, then the folder made writable), or a value about to be replaced that the file does
+    // not have. The file's own bytes are kept only when they hold exactly the same.
+    OnDisk disk = look_at(state_.data_path, state_.skill_data_dict);
+    if (disk.state == OnDisk::State::Same) return std::move(disk.bytes);
+    return store::to_json_text(state_.skill_data_dict);
+}
+
 std::string DataFolder::keep_store_before_replacing() const {
     if (state_.data_path.empty()) return "没有可用的数据文件夹，无法保存副本。";
-    OnDisk disk = look_at(state_.data_path, state_.skill_data_dict);
-    const bool from_file = disk.state == OnDisk::State::Same || disk.state == OnDisk::State::Different;
-    KeptCopy copy = keep_copy(state_.data_path, kDamagedTag,
-                              from_file ? disk.bytes : store::to_json_text(state_.skill_data_dict),
-                              KeepMode::ReuseIdentical);
+    KeptCopy copy = keep_copy(state_.data_path, kDamagedTag, store_to_keep(), KeepMode::ReuseIdentical);
     if (!copy.at) return "无法保存原来技术数据的副本（" + copy.error + "）。";
     return (copy.earlier ? "原来的技术数据已有一份副本：" : "原来的技术数据已另存为 ") + to_utf8(*copy.at) +
            "，可以从中找回内容。";
@@ -119,18 +124,9 @@ std::string DataFolder::before_import_name(const platform::LocalTime& time) cons
 }
 
 KeptCopy DataFolder::keep_store_before_import(const platform::LocalTime& time) const {
-    OnDisk disk = look_at(state_.data_path, state_.skill_data_dict);
-    std::string bytes;
-    switch (disk.state) {
-    case OnDisk::State::NoFolder: return {std::nullopt, false, "没有可用的数据文件夹"};
-    case OnDisk::State::Unknown:
-    case OnDisk::State::Unreadable: return {std::nullopt, false, to_utf8(state_.data_path) + "：" + disk.error};
-    case OnDisk::State::Absent: bytes = store::to_json_text(state_.skill_data_dict); break;
-    case OnDisk::State::Different:
-    case OnDisk::State::Same: bytes = std::move(disk.bytes); break;
-    }
+    if (state_.data_path.empty()) return {std::nullopt, false, "没有可用的数据文件夹"};
     // Named after the time the user was asked, as the question told.
-    return keep_copy(state_.data_path, before_import_tag(time), bytes, KeepMode::AlwaysNew);
+    return keep_copy(state_.data_path, before_import_tag(time), store_to_keep(), KeepMode::AlwaysNew);
 }
 
 }  // namespace core

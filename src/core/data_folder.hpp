@@ -85,9 +85,8 @@ public:
     std::optional<std::string> save_seeding_dates() const;
     std::optional<std::string> save_folder_choice() const;
 
-    // A stored value of an unexpected shape is about to be replaced: keeps the store as it is (the
-    // file, or the store in memory when the data folder has none yet) under a damaged name. Returns
-    // what to tell the user of the copy.
+    // A stored value of an unexpected shape is about to be replaced: keeps the store the program
+    // holds, with that value, under a damaged name. Returns what to tell the user of the copy.
     std::string keep_store_before_replacing() const;
 
     // Backups.
@@ -95,8 +94,8 @@ public:
     BackupRead read_backup(const std::string& chosen_folder) const;
     // The name the store is kept under before an import asked at `time`.
     std::string before_import_name(const platform::LocalTime& time) const;
-    // Keeps what an import replaces: the store file as it is, or the store in memory when the data
-    // folder has no store file yet. The copy, or why there is none.
+    // Keeps what an import replaces: the store the program holds, with any edits not saved yet. The
+    // copy, or why there is none.
     KeptCopy keep_store_before_import(const platform::LocalTime& time) const;
 
     // A newly chosen data folder.
@@ -108,6 +107,9 @@ public:
     std::string describe_no_copy(const fs::path& target) const { return core::describe_no_copy(state_, target); }
 
 private:
+    // The store as it is to be kept before it is replaced.
+    std::string store_to_keep() const;
+
     AppState& state_;
     platform::FolderLock lock_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/data_folder.hpp"
 #include "core/kept_copies.hpp"
+#include "core/messages.hpp"
 #include "platform/files.hpp"
 #include "store/growth_stage.hpp"
 #include "store/planting.hpp"
@@ -232,9 +233,7 @@ std::vector<std::string> load_data_files(AppState& state, bool folder_held) {
         std::vector<std::string> row_problems;
         state.peanut_variety_dict = store::品种信息合并(table.value, &row_problems);
         if (!row_problems.empty()) {
-            std::string message = "品种表 " + quoted(path) + " 中有些行无法使用：";
-            for (const auto& line : row_problems) message += "\n" + line;
-            problems.push_back(message);
+            problems.push_back("品种表 " + quoted(path) + " 中有些行无法使用：\n" + listed(row_problems, 10));
         }
         break;
     }

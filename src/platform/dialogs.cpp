@@ -1,5 +1,6 @@
 #include "platform/dialogs.hpp"
 
+#include "core/messages.hpp"
 #include "tk/tk.hpp"
 
 #include <string>
@@ -102,25 +103,51 @@ TkDialogs::TkDialogs(tk::Interp& interp, std::function<std::string()> parent)
 
 std::string TkDialogs::message_box(const std::string& icon, const std::string& type, const std::string& title,
                                    const std::string& message, const std::string& detail) {
-    tk::Words words{"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", message};
+    // Whatever a message was built from, its box fits on the screen.
+    tk::Words words{"tk_messageBox", "-icon",  icon, "-type", type, "-title", title,
+                    "-message",      core::bounded_message(message)};
     if (!detail.empty()) {
         words.emplace_back("-detail");
-        words.emplace_back(detail);
+        words.emplace_back(core::bounded_message(detail, 8));
     }
-    return run_modal(interp_, parent_, std::move(words));
+    return run_dialog(std::move(words));
 }
 
-void TkDialogs::info(const std::string& title, const std::string& message) {
-    message_box("info", "ok", title, message, "");
+std::string TkDialogs::run_dialog(tk::Words words) {
+    struct Open {
+        int& depth;
+        explicit Open(int& d) : depth(d) { ++depth; }
+        ~Open() { --depth; }
+    };
+    std::string answer;
+    {
+        Open open(open_);
+        answer = run_modal(interp_, parent_, std::move(words));
+    }
+    // What was said while this dialog was open follows it, in order, once it is closed.
+    while (open_ == 0 && !waiting_.empty()) {
+        Waiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        message_box(next.icon, "ok", next.title, next.message, "");
+    }
+    return answer;
 }
 
-void TkDialogs::warning(const std::string& title, const std::string& message) {
-    message_box("warning", "ok", title, message, "");
+void TkDialogs::tell(const std::string& icon, const std::string& title, const std::string& message) {
+    // The toolkit gives every message box of a window the same name: one opened while another is
+    // open (a timer's warning during a confirmation) would destroy the first, unread. It waits.
+    if (open_ > 0) {
+        waiting_.push_back({icon, title, message});
+        return;
+    }
+    message_box(icon, "ok", title, message, "");
 }
 
-void TkDialogs::error(const std::string& title, const std::string& message) {
-    message_box("error", "ok", title, message, "");
-}
+void TkDialogs::info(const std::string& title, const std::string& message) { tell("info", title, message); }
+
+void TkDialogs::warning(const std::string& title, const std::string& message) { tell("warning", title, message); }
+
+void TkDialogs::error(const std::string& title, const std::string& message) { tell("error", title, message); }
 
 bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) {
     return message_box("question", "yesno", title, message, detail) == "yes";
@@ -132,7 +159,7 @@ std::string TkDialogs::choose_directory(const std::string& initial_folder) {
         words.emplace_back("-initialdir");
         words.emplace_back(initial_folder);
     }
-    return run_modal(interp_, parent_, std::move(words));
+    return run_dialog(std::move(words));
 }
 
 }  // namespace platform

@@ -2,11 +2,14 @@
 // tests use a recording fake.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tk {
 class Interp;
+class Word;
 }
 
 namespace platform {
@@ -41,10 +44,17 @@ public:
     std::string choose_directory(const std::string& initial_folder) override;
 
 private:
+    struct Waiting {
+        std::string icon, title, message;
+    };
+    void tell(const std::string& icon, const std::string& title, const std::string& message);
+    std::string run_dialog(std::vector<tk::Word> words);
     std::string message_box(const std::string& icon, const std::string& type, const std::string& title,
                             const std::string& message, const std::string& detail);
     tk::Interp& interp_;
     std::function<std::string()> parent_;
+    int open_ = 0;                  // dialogs open now, one inside another's event loop
+    std::deque<Waiting> waiting_;  // messages told while one was open
 };
 
 }  // namespace platform

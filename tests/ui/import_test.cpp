@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -159,6 +160,57 @@ TEST_F(Import, KeepsTheStoreInMemoryWhenTheDataFolderHasNoStoreFile) {
     ASSERT_EQ(dialogs.calls.back().kind, "info") << dialogs.calls.back().message;
     EXPECT_EQ(read_text(data_folder() / kKeptName), old_store);
     EXPECT_EQ(read_text(store_file()), store::to_json_text(kBackup));
+}
+
+// Edits the program holds but could not save (the folder was read-only, then made writable) are
+// what the user has: they, not the older file, are kept before an import replaces them.
+TEST_F(Import, KeepsTheEditsTheFileNeverGot) {
+    open_guidance();
+    write_backup(store::to_json_text(kBackup));
+    state.skill_data_dict["花生"]["栽培技术"]["选地整地"] = "保存失败的修改";
+    const std::string held = store::to_json_text(state.skill_data_dict);
+    ASSERT_NE(read_text(store_file()), held);
+    import_from(target.path());
+    ASSERT_EQ(dialogs.calls.back().kind, "info") << dialogs.calls.back().message;
+    EXPECT_EQ(read_text(data_folder() / kKeptName), held);
+    EXPECT_EQ(read_text(store_file()), store::to_json_text(kBackup));
+}
+
+// A value of the wrong shape in the backup is replaced once it is needed: the copy the warning names
+// holds that value, and the warning comes after the import's own confirmation, never instead of it.
+TEST_F(Import, TheCopyOfAReplacedValueHoldsIt) {
+    open_guidance();
+    Json backup = kBackup;
+    backup["花生"]["栽培技术"] = "一段文字，不是一组技术";
+    write_backup(store::to_json_text(backup));
+    import_from(target.path());
+    call({g().buttons.at("化学除草"), "invoke"});
+    update();
+    std::vector<std::string> kinds;
+    for (const auto& c : dialogs.calls) kinds.push_back(c.kind);
+    const auto warning = std::find(kinds.begin(), kinds.end(), "warning");
+    ASSERT_NE(warning, kinds.end()) << "no warning";
+    EXPECT_LT(std::find(kinds.begin(), kinds.end(), "info"), warning);
+    const std::string& message = dialogs.calls[static_cast<std::size_t>(warning - kinds.begin())].message;
+    const fs::path damaged = data_folder() / "data_bank_dict.txt.damaged";
+    EXPECT_NE(message.find(platform::to_utf8(damaged)), std::string::npos) << message;
+    EXPECT_EQ(Json::parse(read_text(damaged))["花生"]["栽培技术"], "一段文字，不是一组技术");
+}
+
+// A backup of thousands of records, or of a value a megabyte long, is summed up in a question of a
+// screen's size.
+TEST_F(Import, TheQuestionAboutAHugeBackupStaysSmall) {
+    open_guidance();
+    Json backup = kBackup;
+    for (int i = 0; i < 3000; ++i) backup["作物" + std::to_string(i)] = {{"栽培技术", Json::object()}};
+    backup["种植参数"]["地点"] = std::string(1 << 20, 'x');
+    write_backup(store::to_json_text(backup));
+    import_from(target.path(), false);
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    const std::string& question = dialogs.calls[1].message;
+    EXPECT_LT(question.size(), 4000u);
+    EXPECT_NE(question.find("另有 2982 行未列出"), std::string::npos) << question;
+    EXPECT_NE(question.find("地点 " + std::string(40, 'x') + "…"), std::string::npos);
 }
 
 TEST_F(Import, NoOrCancelChangesNothing) {

@@ -219,12 +219,12 @@ TEST_F(Export, WritesTheWholeStoreInMemoryIntoTheBackupFolder) {
     EXPECT_EQ(dialogs.calls[1].message, "\n        已经备份Dunmere数据，\n        存放在" + target.path().string() +
                                             "/备份数据(Tesmir)文件夹中！\n        ");
 
-    // A second export replaces the first backup whole.
+    // A second export replaces the first backup's store; a file the program did not write stays.
     write_text(backup / "stray.txt", "x");
     state.skill_data_dict["新"] = "值";
     export_to(target.path().string());
     EXPECT_EQ(folder_entries(target.path()), std::vector<std::string>{"备份数据(Tesmir)"});
-    EXPECT_EQ(folder_entries(backup), std::vector<std::string>{"skill_data_dict.txt"});
+    EXPECT_EQ(folder_entries(backup), (std::vector<std::string>{"skill_data_dict.txt", "stray.txt"}));
     EXPECT_EQ(read_text(backup / "skill_data_dict.txt"), store::to_json_text(state.skill_data_dict));
 }
 

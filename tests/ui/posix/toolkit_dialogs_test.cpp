@@ -91,6 +91,37 @@ TEST_F(ToolkitDialogs, SpeakChineseWhateverTheLocale) {
 
 // Run under the C locale and under a UTF-8 one (see the test list): file names are UTF-8 either
 // way, and a folder with a Chinese name goes into the chooser and comes back out unchanged.
+// The toolkit names every message box of a window alike: a message told while another is open (a
+// timer's warning during a confirmation) would destroy the open one unread. It follows it instead.
+TEST_F(ToolkitDialogs, AMessageToldWhileAnotherIsOpenFollowsIt) {
+    std::vector<std::string> seen;
+    when_shown(kBox, [&] {
+        dialogs->warning("数据结构问题", "副本已保存");
+        seen.push_back(text(kBox + ".msg"));  // still the first box
+        when_shown(kBox, [&] {
+            seen.push_back(text(kBox + ".msg"));
+            tk->call({kBox + ".ok", "invoke"});
+        });
+        tk->call({kBox + ".ok", "invoke"});
+    });
+    dialogs->info("提醒", "已导入备份");
+    EXPECT_EQ(seen, (std::vector<std::string>{"已导入备份", "副本已保存"}));
+}
+
+// However long the text it was built from, a message box fits on the screen.
+TEST_F(ToolkitDialogs, AMessageBoxFitsTheScreenWhateverItsText) {
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "品种表第" + std::to_string(i) + "行：缺少品种名称\n";
+    int height = 0;
+    when_shown(kBox, [&] {
+        height = tk->call_int({"winfo", "height", kBox});
+        tk->call({kBox + ".ok", "invoke"});
+    });
+    dialogs->warning("数据文件问题", many + std::string(1 << 20, 'x'));
+    EXPECT_GT(height, 0);
+    EXPECT_LT(height, tk->call_int({"winfo", "screenheight", "."}));
+}
+
 TEST_F(ToolkitDialogs, AChineseFolderNameComesBackAsTheFolderItNames) {
     TempDir home;
     const fs::path data = home.path() / platform::to_path("数据目录");
