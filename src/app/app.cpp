@@ -154,9 +154,14 @@ void App::watch_launches() {
 }
 
 void App::open_help() {
-    // Many desktops have no application for .docx; the page made from the same text opens in any
-    // web browser.
-    if (auto failure = launch_help(data_.program_file(core::names::kHelpDocument), std::nullopt)) {
+    // Many desktops have no application for .docx, or would hand it to a web browser that only
+    // downloads it; the page made from the same text opens in any web browser.
+    const fs::path document = data_.program_file(core::names::kHelpDocument);
+    if (platform::is_regular_file(document) && !shell_.shows(document)) {
+        open_help_page("桌面没有用来打开这类文档的办公软件");
+        return;
+    }
+    if (auto failure = launch_help(document, std::nullopt)) {
         open_help_page(*failure);
     }
 }

@@ -107,6 +107,9 @@ private:
     void close_settings(bool folder_chosen) override;
     void open_content(const std::string& name, const std::string& text, const std::string& type) override;
     void close_content_windows() override;
+    ui::按钮技术内容显示界面* newest_content() override {
+        return content_uis.empty() ? nullptr : content_uis.back().get();
+    }
     std::string guidance_path() const override { return guidance_window; }
 
     // ui::Documents

@@ -16,6 +16,7 @@
 namespace ui {
 
 class WindowBase;
+class 按钮技术内容显示界面;
 
 // "{W}x{H}+{X}+{Y}" centred on a screen of the given size, offsets truncated toward zero.
 std::string centred_geometry(int width, int height, int screen_width, int screen_height);
@@ -41,6 +42,8 @@ public:
     virtual void open_content(const std::string& name, const std::string& text, const std::string& type) = 0;
     // Closes every content window (their texts belong to a store that has been replaced).
     virtual void close_content_windows() = 0;
+    // The content window opened last, or none.
+    virtual 按钮技术内容显示界面* newest_content() = 0;
     // The guidance window's path, or "" when it is not open.
     virtual std::string guidance_path() const = 0;
 };

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,8 +71,10 @@ public:
     }
     bool pending() const override { return !waiting_.empty(); }
     std::vector<platform::OpenFailure> poll() override { return std::exchange(waiting_, {}); }
+    bool shows(const std::filesystem::path& file) override { return !not_shown.count(file.extension().string()); }
 
     std::vector<std::filesystem::path> opened;
+    std::set<std::string> not_shown;  // extensions the desktop would hand to a browser
     std::optional<std::string> failure;  // every launch fails at once with this reason
     // By file: launches that fail at once, and launches that start and report the failure through
     // poll() (xdg-open finding no application).

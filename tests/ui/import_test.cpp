@@ -36,11 +36,14 @@ const Json kBackup = Json::parse(R"({
     "种植参数": {"轮种作物": "小麦", "规模": 88, "地点": "北坡", "除草剂": "乙草胺", "播种日期": "2026年4月2日",
                  "花生品种": "甲", "目标产量": 400}})");
 
+// Peanut shares a herbicide with maize, the crop of the window, and with wheat, the crop of the backup.
+const char* const kHerbicides = R"({"花生": ["乙草胺"], "玉米": ["乙草胺"], "小麦": ["乙草胺"]})";
+
 class Import : public UiTest {
 protected:
     void open_guidance() {
         UiTest::open_guidance({.store = R"({"花生": {"栽培技术": {"选地整地": "旧的整地"}, "生育期": {}}})",
-                               .herbicides = testing_support::kSmallHerbicides},
+                               .herbicides = kHerbicides},
                               "玉米");
         ASSERT_TRUE(app->guidance_ui);
         dialogs.calls.clear();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using store::Json;
@@ -194,6 +195,64 @@ TEST_F(Search, OneWindowAtATimeClosedWithTheGuidanceWindow) {
     call({call({"wm", "protocol", app->guidance_window, "WM_DELETE_WINDOW"})});
     update();
     EXPECT_EQ(call({"winfo", "exists", second}), "0");
+}
+
+// A text opened from the search shows where the query is: every match marked, the first in view
+// with the cursor at it. A query that finds nothing says so.
+TEST_F(Search, AResultOpensAtItsMatchesMarked) {
+    Json& techniques = state.skill_data_dict["花生"]["栽培技术"];
+    std::string long_text;
+    for (int i = 0; i < 300; ++i) long_text += "第" + std::to_string(i) + "行：开花下针期保持土壤湿润。\n";
+    long_text += "最后一行说到ＰＨ值，又说到 pH。";
+    techniques["长文"] = long_text;
+    open_search();
+    type("ph");
+    opened_by([&] { press_return_on(row_item("长文")); });
+    auto& c = *app->content_uis.back();
+    EXPECT_EQ(tk->call_list({c.技术内容, "tag", "ranges", "match"}),
+              (std::vector<std::string>{"301.6", "301.8", "301.14", "301.16"}));
+    EXPECT_EQ(call({c.技术内容, "index", "insert"}), "301.6");
+    EXPECT_EQ(call({c.技术内容, "get", "301.6", "301.8"}), "ＰＨ");
+    // In view: the text is scrolled down to its last line.
+    update();
+    EXPECT_NE(call({c.技术内容, "bbox", "301.6"}), "");
+    EXPECT_EQ(call({c.技术内容, "bbox", "1.0"}), "");
+
+    type("没有这几个字");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"|没有找到|"}));
+    std::size_t before = app->content_uis.size();
+    press_return_on("none");
+    EXPECT_EQ(app->content_uis.size(), before);
+    type(" ");
+    EXPECT_TRUE(rows().empty());
+}
+
+// An import replaces the store under an open search: its list, the window's title and the herbicides
+// follow the imported store and its crop.
+TEST_F(Search, AnImportIsSeenByTheOpenSearchAndThePanel) {
+    open_search();
+    type("沙壤");
+    ASSERT_EQ(rows().size(), 1u);
+    testing_support::TempDir target;
+    const auto backup = target / "备份数据(Tesmir)";
+    std::filesystem::create_directories(backup);
+    Json imported = {{"花生", {{"栽培技术", {{"选地整地", "黏土地块要掺沙改良"}}}, {"生育期", Json::object()}}},
+                     {"种植参数", {{"轮种作物", "小麦"}}}};
+    testing_support::write_text(backup / "skill_data_dict.txt", store::to_json_text(imported));
+    dialogs.folders = {target.path().string()};
+    dialogs.answers = {true};
+    call({g().mainmenubar, "invoke", "导入数据"});
+    update();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"|没有找到|"}));
+    type("黏土");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"技术|选地整地|黏土地块要掺沙改良"}));
+    EXPECT_EQ(state.rotation_crop, "小麦");
+    EXPECT_EQ(cget(g().title_soft, "-text"), "Velgrin小麦");
+    EXPECT_EQ(tk->get_var(g().轮种作物V), "小麦");
+    EXPECT_TRUE(tk->call_list({g().除草剂, "cget", "-values"}).empty());  // none in common with wheat
+    type("共用");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_NE(rows()[0].find("小麦"), std::string::npos) << rows()[0];
 }
 
 }  // namespace

@@ -361,6 +361,19 @@ TEST_F(StartWindow, HelpFallsBackToTheHtmlPageWhereTheDocumentDoesNotOpen) {
     }
 }
 
+// A desktop that would hand the document to a web browser (which only downloads it) gets the page
+// at once, without a word.
+TEST_F(StartWindow, HelpOpensThePageWhereTheDesktopHasNoOfficeProgram) {
+    start();
+    write_text(program / "Tesmir帮助.docx", "doc");
+    write_text(program / "Tesmir帮助.html", "page");
+    opener.not_shown = {".docx"};
+    call({ui().mainmenubar, "invoke", 3});
+    update();
+    EXPECT_EQ(opener.opened, std::vector<std::filesystem::path>{program / "Tesmir帮助.html"});
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
 // Other documents have no page to fall back on: their failure is told as it is.
 TEST_F(StartWindow, OtherDocumentsAreToldWithoutAFallback) {
     start();

@@ -117,3 +117,29 @@ TEST(SearchExcerpt, AroundTheFirstMatch) {
 }
 
 }  // namespace
+
+// The matches a shown text marks, where the toolkit finds them: line, column and length in its
+// characters, folded as the search folds.
+TEST(SearchSpans, WhereTheToolkitFindsEachMatch) {
+    using ui::TextSpan;
+    const std::string text = "选择土层深厚的沙壤土，pH 6.5 左右。\n深耕 25cm。";
+    struct Case {
+        const char* query;
+        std::string text;
+        std::vector<TextSpan> spans;
+    } cases[] = {
+        {"ＰＨ", text, {{1, 11, 2}}},
+        {"深", text, {{1, 4, 1}, {2, 0, 1}}},
+        {" 深耕 ", text, {{2, 0, 2}}},
+        {"ab", "ＡＢ和ab", {{1, 0, 2}, {1, 3, 2}}},
+        {"abc", "\xF0\xA0\x80\x80" "abc", {{1, 2, 3}}},  // U+20000 counts two
+        {"aa", "aaaaa", {{1, 0, 2}, {1, 2, 2}}},
+        {"没有", text, {}},
+        {"　", text, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(ui::match_spans(c.text, c.query), c.spans);
+    }
+    EXPECT_EQ(ui::match_spans("aaaaaa", "a", 2).size(), 2u);
+}

@@ -11,6 +11,9 @@ namespace platform {
 
 DesktopOpener::~DesktopOpener() = default;
 
+// The shell's own association decides; where there is none, the launch fails and the page opens.
+bool DesktopOpener::shows(const std::filesystem::path&) { return true; }
+
 std::optional<std::string> DesktopOpener::open(const std::filesystem::path& file) {
     // The shell opens the file itself: there is no process of ours to wait for.
     static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

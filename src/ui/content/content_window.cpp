@@ -3,6 +3,7 @@
 #include "platform/files.hpp"
 #include "tk/widgets.hpp"
 #include "ui/content/picture_logic.hpp"
+#include "ui/guidance/search.hpp"
 #include "ui/styles.hpp"
 
 namespace ui {
@@ -247,6 +248,20 @@ void 按钮技术内容显示界面::关闭_技术显示() {
     tk_.call({"wm", "iconify", master});
     const std::string guidance = svc_.nav.guidance_path();
     if (!guidance.empty()) tk_.call({"wm", "deiconify", guidance});
+}
+
+void 按钮技术内容显示界面::show_matches(const std::string& query) {
+    // The text as the toolkit holds it, so that its count of characters is the one used.
+    const std::vector<TextSpan> spans = match_spans(tk_.call({技术内容, "get", "1.0", "end-1c"}), query);
+    tk_.call({技术内容, "tag", "configure", "match", "-background", "#ffd54f"});
+    for (const TextSpan& span : spans) {
+        std::string from = std::to_string(span.line) + "." + std::to_string(span.column);
+        tk_.call({技术内容, "tag", "add", "match", from, from + " + " + std::to_string(span.count) + " chars"});
+    }
+    if (spans.empty()) return;
+    const std::string first = std::to_string(spans[0].line) + "." + std::to_string(spans[0].column);
+    tk_.call({技术内容, "mark", "set", "insert", first});
+    tk_.call({技术内容, "see", first});
 }
 
 }  // namespace ui

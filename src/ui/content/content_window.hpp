@@ -25,6 +25,8 @@ public:
     void frame_resize(int width);
     void open_picture_event();
     void 关闭_技术显示();
+    // Marks every match of a search in the text and brings the first into view.
+    void show_matches(const std::string& query);
 
     int pic_index = 0;
     int pic_width = 0;

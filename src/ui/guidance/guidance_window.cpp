@@ -292,7 +292,24 @@ void 技术界面::导出数据() {
     svc.dialogs.info("提醒", core::backup_message(result.backup_folder));
 }
 
-void 技术界面::导入数据() { import_backup(before_dialog(), [this] { return 显示种植参数(); }); }
+void 技术界面::导入数据() { import_backup(before_dialog(), [this] { return 换上导入的数据(); }); }
+
+bool 技术界面::换上导入的数据() {
+    // The crop is the imported record's: the title, the herbicides the panel offers and the generated
+    // texts follow it. A record without one keeps the crop of the window.
+    core::AppState& s = svc_.state();
+    Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
+    if (record.contains("轮种作物") && record["轮种作物"].is_string() && !record["轮种作物"].get<std::string>().empty()) {
+        s.rotation_crop = record["轮种作物"].get<std::string>();
+    } else {
+        record["轮种作物"] = s.rotation_crop;
+    }
+    tk_.call({title_soft, "configure", "-text", "Velgrin" + s.rotation_crop});
+    const bool saved = 显示种植参数();
+    // An open search lists the texts of the store it was opened on.
+    if (search_ui && tk::window_exists(tk_, search_ui->window)) search_ui->refresh();
+    return saved;
+}
 
 void 技术界面::查找() {
     if (search_ui && tk::window_exists(tk_, search_ui->window)) {

@@ -200,4 +200,53 @@ std::string search_excerpt(std::string_view text, std::string_view query, std::s
     return out;
 }
 
+std::vector<TextSpan> match_spans(std::string_view text, std::string_view query, std::size_t limit) {
+    std::vector<TextSpan> spans;
+    std::string q = fold_for_search(query);
+    const std::size_t first = q.find_first_not_of(' '), last = q.find_last_not_of(' ');
+    if (first == std::string::npos) return spans;
+    q = q.substr(first, last - first + 1);
+    const std::string folded = fold_for_search(text);
+    std::vector<std::size_t> starts;  // the matches, as places in the folded text
+    for (std::size_t at = folded.find(q); at != std::string::npos && starts.size() < limit;
+         at = folded.find(q, at + q.size())) {
+        starts.push_back(at);
+    }
+    if (starts.empty()) return spans;
+
+    // One walk through the text, folding as the search does, to tell where each match lies.
+    std::string scratch;
+    std::size_t f = 0, line = 1, column = 0, chars = 0, next = 0, open_since = 0;
+    bool open = false;
+    for (std::size_t i = 0; i <= text.size();) {
+        if (open && f >= starts[next - 1] + q.size()) {
+            spans.back().count = chars - open_since;
+            open = false;
+            if (next == starts.size()) break;
+        }
+        if (!open && next < starts.size() && f >= starts[next]) {
+            spans.push_back({line, column, 0});
+            open_since = chars;
+            open = true;
+            ++next;
+        }
+        if (i == text.size()) break;
+        scratch.clear();
+        const std::size_t taken = fold_one(text, i, scratch);
+        const std::size_t width =
+            taken == 4 && store::utf8::decode(text, i, store::utf8::Rules::Shape).code_point > 0xFFFF ? 2 : 1;
+        f += scratch.size();
+        chars += width;
+        if (text[i] == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            column += width;
+        }
+        i += taken;
+    }
+    if (open) spans.back().count = chars - open_since;
+    return spans;
+}
+
 }  // namespace ui

@@ -73,4 +73,13 @@ SearchIndex build_search_index(const store::Json& store, const std::vector<Gener
 // match (the name matched), its beginning.
 std::string search_excerpt(std::string_view text, std::string_view query, std::size_t context = 12);
 
+// Where the query matches in `text` (folded as the search folds), for marking the matches in a shown
+// text: each match's line (from 1) and column, and its length, in characters as the toolkit counts
+// them (a character beyond U+FFFF counts two). At most `limit` matches, from the start.
+struct TextSpan {
+    std::size_t line = 1, column = 0, count = 0;
+    bool operator==(const TextSpan&) const = default;
+};
+std::vector<TextSpan> match_spans(std::string_view text, std::string_view query, std::size_t limit = 2000);
+
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/guidance/search_window.hpp"
 
+#include "ui/content/content_window.hpp"
 #include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/guidance_window.hpp"
 
@@ -102,6 +103,9 @@ void 查找界面::show_results() {
         tk.call({tree, "insert", "", "end", "-id", id, "-values",
                  std::vector<std::string>{search_kind_name(e.kind), e.name, search_excerpt(e.text, query)}});
     }
+    if (result.total == 0 && fold_for_search(query).find_first_not_of(' ') != std::string::npos) {
+        tk.call({tree, "insert", "", "end", "-id", "none", "-values", std::vector<std::string>{"", "没有找到", ""}});
+    }
     if (result.total > result.hits.size()) {
         tk.call({tree, "insert", "", "end", "-id", "more", "-values",
                  std::vector<std::string>{"", "还有 " + std::to_string(result.total - result.hits.size()) + " 条结果",
@@ -119,6 +123,7 @@ void 查找界面::open_row(const std::string& item) {
     if (n >= index_.entries().size()) return;
     // A copy: opening a text can change the store, and the index is read again below.
     SearchEntry e = index_.entries()[n];
+    const 按钮技术内容显示界面* before = svc_.nav.newest_content();
     switch (e.kind) {
         case SearchKind::technique:
             // "当前建议" is a button of its own (the advice for today), not a stored text.
@@ -133,6 +138,9 @@ void 查找界面::open_row(const std::string& item) {
         case SearchKind::herbicide: guidance_.打开除草剂(e.name); break;
         case SearchKind::variety: guidance_.打开品种信息(e.name); break;
     }
+    // The text opens at its first match, every match marked.
+    按钮技术内容显示界面* opened = svc_.nav.newest_content();
+    if (opened && opened != before) opened->show_matches(tk_.get_var(entryV));
 }
 
 void 查找界面::open_selected() {
