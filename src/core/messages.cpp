@@ -21,7 +21,7 @@ std::string listed(const std::vector<std::string>& lines, std::size_t max_lines)
         out += lines[i];
     }
     if (lines.size() > max_lines) {
-        out += "\n……另有 " + std::to_string(lines.size() - max_lines) + " 行未列出";
+        out.append("\n……另有 ").append(std::to_string(lines.size() - max_lines)).append(" 行未列出");
     }
     return out;
 }
@@ -73,11 +73,12 @@ std::string bounded_message(std::string_view text, std::size_t max_rows, std::si
         if (room > 0) {
             const Measured fit = measure(lines[i], room * row_width - 1);  // a column for the mark
             if (i > 0) out += "\n";
-            out += std::string(lines[i].substr(0, fit.cut)) + "…";
+            out.append(lines[i].substr(0, fit.cut)).append("…");
         } else {
             ++left;
         }
-        if (left > 0) out += (out.empty() ? "" : "\n") + std::string("……另有 ") + std::to_string(left) + " 行未显示";
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of operator+.
+        if (left > 0) out.append(out.empty() ? "" : "\n").append("……另有 ").append(std::to_string(left)).append(" 行未显示");
         return out;
     }
     return out;
