@@ -1,6 +1,7 @@
 // The user's data is never replaced without a copy and a word: odd-shaped records, files that must
 // not be written, and a second copy of the program asking this one to come to the front.
 #include "app/startup.hpp"
+#include "store/json_form.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/start/start_window.hpp"
@@ -67,7 +68,11 @@ TEST_F(DataSafety, AValueOfTheWrongShapeIsKeptAndToldBeforeItIsReplaced) {
         EXPECT_NE(told[0].message.find(std::string("技术数据中的") + c.where), std::string::npos) << told[0].message;
         const auto copy = data_folder() / "data_bank_dict.txt.damaged";
         EXPECT_NE(told[0].message.find(copy.string()), std::string::npos) << told[0].message;
-        EXPECT_EQ(read_text(copy), c.store);
+        // The store the program held then, the odd value in it as it was stored (the planting record
+        // the start window adds may be there too).
+        const store::Json kept = store::Json::parse(read_text(copy));
+        const store::Json stored = store::Json::parse(c.store);
+        for (const auto& [key, value] : stored.items()) EXPECT_EQ(kept[key], value) << key;
     }
 }
 
