@@ -3,6 +3,8 @@
 #include "platform/files.hpp"
 #include "store/json_form.hpp"
 
+#include <algorithm>
+
 namespace core {
 
 using platform::Presence;
@@ -65,11 +67,25 @@ fs::path DataFolder::program_pictures() const {
     return state_.program_folder / to_path(names::kPictureFolder) / to_path(names::kPeanutPictures);
 }
 
+std::optional<std::string> DataFolder::lock_lost() const {
+    lock_.recheck();
+    if (!lock_.lost()) return std::nullopt;
+    const std::string lock_file = "数据文件夹 " + quoted(lock_.folder()) + " 中的锁文件“" + platform::kLockFileName +
+                                  "”在程序运行时被删除或替换了，";
+    if (lock_.state() == platform::FolderLock::State::Busy) {
+        return lock_file + "现在另一个 Tesmir 正在使用该文件夹。为免两处的修改相互覆盖，在那个 Tesmir 关闭之前不会写入该文件夹";
+    }
+    return lock_file + "而且无法重新建立（" + lock_.error() +
+           "）。为免另一个 Tesmir 同时使用该文件夹、两处的修改相互覆盖，不会写入该文件夹";
+}
+
 std::optional<std::string> DataFolder::write(const fs::path& file, std::string_view bytes, const std::string& what,
                                              const std::string& consequence) const {
     std::string message;
     if (auto refused = state_.refused_writes.find(file); refused != state_.refused_writes.end()) {
         message = "不会保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + refused->second;
+    } else if (auto lost = lock_lost()) {
+        message = "不会保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + *lost;
     } else {
         auto err = platform::write_file_atomic(file, bytes);
         if (!err) return std::nullopt;
@@ -89,8 +105,10 @@ std::optional<std::string> DataFolder::save_seeding_dates() const {
 }
 
 std::optional<std::string> DataFolder::save_folder_choice() const {
+    // Only a folder chosen without moving the run is recorded at the settings window's close: this
+    // run's saves go on into the folder of the start.
     return write(state_.back_file_path, state_.back_path, "数据文件夹设置",
-                 "本次运行仍使用所选的文件夹，下次启动将使用原来的数据文件夹。");
+                 "下次启动仍将读取原来的数据文件夹设置；本次运行中的修改照常保存到 " + quoted(folder()) + "。");
 }
 
 std::string DataFolder::store_to_keep() const {
@@ -104,6 +122,7 @@ std::string DataFolder::store_to_keep() const {
 
 std::string DataFolder::keep_store_before_replacing() const {
     if (state_.data_path.empty()) return "没有可用的数据文件夹，无法保存副本。";
+    if (auto lost = lock_lost()) return "无法保存原来技术数据的副本（" + *lost + "）。";
     KeptCopy copy = keep_copy(state_.data_path, kDamagedTag, store_to_keep(), KeepMode::ReuseIdentical);
     if (!copy.at) return "无法保存原来技术数据的副本（" + copy.error + "）。";
     return (copy.earlier ? "原来的技术数据已有一份副本：" : "原来的技术数据已另存为 ") + to_utf8(*copy.at) +
@@ -125,8 +144,104 @@ std::string DataFolder::before_import_name(const platform::LocalTime& time) cons
 
 KeptCopy DataFolder::keep_store_before_import(const platform::LocalTime& time) const {
     if (state_.data_path.empty()) return {std::nullopt, false, "没有可用的数据文件夹"};
+    if (auto lost = lock_lost()) return {std::nullopt, false, *lost};
     // Named after the time the user was asked, as the question told.
     return keep_copy(state_.data_path, before_import_tag(time), store_to_keep(), KeepMode::AlwaysNew);
+}
+
+std::optional<std::string> DataFolder::check_new_folder(const fs::path& folder) const {
+    auto why = platform::check_writable(folder);
+    if (!why) return std::nullopt;
+    return "不能把 " + quoted(folder) + " 用作数据文件夹：程序无法在其中建立文件（" + *why +
+           "），以后的修改都将无法保存。\n\n数据文件夹没有更改。请选择一个可以写入的文件夹。";
+}
+
+namespace {
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+MoveResult DataFolder::move_to(const fs::path& target) {
+    MoveResult out;
+    const std::string old_folder = state_.data_path.empty() ? std::string("（无）") : quoted(folder());
+    const std::string unchanged = "因此数据文件夹没有更改：本次运行和下次启动仍使用原来的数据文件夹 " + old_folder + "。";
+    out.trouble = true;
+
+    // The new folder is this run's from the start of the copy: no second copy gets in meanwhile.
+    platform::FolderLock target_lock;
+    bool lock_file_made = false;
+    if (!same_folder(target, folder())) {
+        lock_file_made = platform::presence(target / platform::kLockFileName).state == Presence::State::Absent;
+        target_lock = platform::FolderLock::acquire(target);
+        if (target_lock.state() == platform::FolderLock::State::Busy) {
+            out.message = "文件夹 " + quoted(target) + " 正由另一个正在运行的 Tesmir 用作数据文件夹，不能把数据复制过去。\n\n" +
+                          unchanged;
+            return out;
+        }
+        if (target_lock.state() != platform::FolderLock::State::Held) {
+            out.message = "无法在文件夹 " + quoted(target) + " 中建立锁文件“" + platform::kLockFileName +
+                          "”：" + target_lock.error() + "。没有它就无法防止两个 Tesmir 同时使用该文件夹。\n\n" + unchanged;
+            return out;
+        }
+    }
+
+    // When the run does not move, the folder is left as it was found.
+    auto give_back = [&] {
+        if (target_lock.state() != platform::FolderLock::State::Held) return;
+        if (lock_file_made) {
+            std::error_code ec;
+            fs::remove(target / platform::kLockFileName, ec);
+        }
+        target_lock = platform::FolderLock();
+    };
+
+    const CopyOutcome copied = copy_data_files(state_, target);
+    out.message = core::describe_copy(copied, state_, target);
+    const bool store_copied =
+        std::find(copied.copied.begin(), copied.copied.end(), std::string(names::kStore)) != copied.copied.end();
+    if (!copied.failed.empty() || !store_copied) {
+        // Without every file there the next start would not find the user's data in the new folder.
+        if (!store_copied && copied.failed.empty()) out.message += "\n\n新文件夹中已有技术数据文件。";
+        out.message += "\n\n" + unchanged;
+        give_back();
+        return out;
+    }
+
+    // Recorded before the switch: a run saving into a folder the next start does not read would
+    // lose every change made from now on.
+    if (auto failed = write(state_.back_file_path, to_utf8(target), "数据文件夹设置", "")) {
+        out.message += "\n\n" + *failed + "\n\n" + unchanged;
+        give_back();
+        return out;
+    }
+
+    state_.back_path = to_utf8(target);
+    state_.data_path = target / names::kStore;
+    state_.date_path = target / names::kSeedingDates;
+    state_.variety_path = target / to_path(names::kVarietyTable);
+    if (target_lock.state() == platform::FolderLock::State::Held) {
+        target_lock.set_owner(lock_.own_text());
+        lock_ = std::move(target_lock);
+    }
+    out.moved = true;
+    out.trouble = false;
+    out.message += "\n\n从现在起使用新的数据文件夹 " + quoted(target) +
+                   "：以后的修改都保存在那里，下次启动也读取那里。原来的数据文件夹 " + old_folder +
+                   " 中的文件保持原样，不再更新。";
+    // The new folder's own seeding dates or variety table, where it had them, are those used now
+    // (a copied file reads as the value it was copied from).
+    std::vector<std::string> problems = load_seeding_dates(state_);
+    if (platform::presence(state_.variety_path).state != Presence::State::Absent) {
+        std::vector<std::string> more = load_variety_table(state_);
+        problems.insert(problems.end(), more.begin(), more.end());
+    }
+    for (const auto& p : problems) out.message += "\n\n" + p;
+    if (!problems.empty()) out.trouble = true;
+    return out;
 }
 
 }  // namespace core

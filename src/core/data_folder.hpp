@@ -46,6 +46,13 @@ struct OnDisk {
 // on disk and the value in memory starts here, wherever a copy of the user's data is taken.
 OnDisk look_at(const fs::path& file, const store::Json& in_memory);
 
+// What moving the run to a newly chosen data folder did (DataFolder::move_to).
+struct MoveResult {
+    bool moved = false;    // this run works in the new folder now, and the next start reads it
+    bool trouble = false;  // something went wrong: the message is a warning
+    std::string message;   // what to tell the user, in Chinese
+};
+
 class DataFolder {
 public:
     explicit DataFolder(AppState& state) : state_(state) {}
@@ -64,6 +71,10 @@ public:
     std::optional<std::string> take_lock();
     const platform::FolderLock& lock() const { return lock_; }
     platform::FolderLock& lock() { return lock_; }
+    // Before a save into the data folder: when the lock file was deleted or replaced while the
+    // program runs, the lock is taken again; when it cannot be (another copy has the folder now),
+    // why the save must not be made, in Chinese.
+    std::optional<std::string> lock_lost() const;
     std::vector<std::string> load() {
         return load_data_files(state_, lock_.state() == platform::FolderLock::State::Held);
     }
@@ -77,7 +88,8 @@ public:
     fs::path program_pictures() const;
 
     // Writes a file atomically. Nothing on success; else the message for the user ("无法保存{what}",
-    // the file, the reason and `consequence`). A file refused for this run is never written.
+    // the file, the reason and `consequence`). A file refused for this run is never written, nor
+    // anything once the folder's lock is lost to another copy (lock_lost).
     std::optional<std::string> write(const fs::path& file, std::string_view bytes, const std::string& what,
                                      const std::string& consequence) const;
     // The store to the store file of the start; the seeding dates; the choice of data folder.
@@ -100,10 +112,14 @@ public:
 
     // A newly chosen data folder.
     static bool lacks_store(const fs::path& folder) { return core::lacks_store(folder); }
-    CopyOutcome copy_to(const fs::path& target) const { return copy_data_files(state_, target); }
-    std::string describe_copy(const CopyOutcome& outcome, const fs::path& target) const {
-        return core::describe_copy(outcome, state_, target);
-    }
+    // Whether `folder` can be the data folder: the program must be able to make files in it, or
+    // every save would fail from the next start on. What to tell the user when it cannot.
+    std::optional<std::string> check_new_folder(const fs::path& folder) const;
+    // Moves this run to `target`, a folder without a store: takes its lock, copies the data files
+    // there (copy_data_files), records it in the pointer file and, only when all of that went well,
+    // works in it from now on: the store, the seeding dates, the variety table and the lock move
+    // with it, and the old folder is left as it is. Otherwise nothing changes but the files copied.
+    MoveResult move_to(const fs::path& target);
     std::string describe_no_copy(const fs::path& target) const { return core::describe_no_copy(state_, target); }
 
 private:
@@ -111,7 +127,8 @@ private:
     std::string store_to_keep() const;
 
     AppState& state_;
-    platform::FolderLock lock_;
+    // Taken again by a save when its file was deleted or replaced (lock_lost).
+    mutable platform::FolderLock lock_;
 };
 
 }  // namespace core

@@ -115,7 +115,7 @@ std::string describe_copy(const CopyOutcome& outcome, const AppState& state, con
     }
     if (!outcome.kept.empty()) {
         if (!message.empty()) message += "\n\n";
-        message += "新文件夹中已有以下文件，没有覆盖，下次启动将使用其中的内容：";
+        message += "新文件夹中已有以下文件，没有覆盖：";
         for (const auto& name : outcome.kept) message += "\n  " + name + "（" + what_it_is(name) + "）";
     }
     if (!outcome.failed.empty()) {
@@ -124,14 +124,13 @@ std::string describe_copy(const CopyOutcome& outcome, const AppState& state, con
         for (const auto& [name, reason] : outcome.failed) message += "\n  " + name + "：" + reason;
         message += "\n原来的文件仍在原来的数据文件夹 " + old_folder(state) + " 中，没有丢失。";
     }
-    message += "\n\n下次启动将使用新的数据文件夹。本次运行中所做的修改仍保存到原来的数据文件夹 " + old_folder(state) + "。";
     return message;
 }
 
 std::string describe_no_copy(const AppState& state, const fs::path& target) {
-    return "没有复制数据文件。下次启动将读取新的数据文件夹 " + quoted(target) +
-           "；其中还没有技术数据文件，程序将从程序文件夹中的示例数据开始。\n原来的数据仍保存在 " + old_folder(state) +
-           " 中，可以再在“设置”中选回该文件夹。";
+    return "没有复制数据文件。关闭本窗口后，下次启动将读取新的数据文件夹 " + quoted(target) +
+           "；其中还没有技术数据文件，程序将从程序文件夹中的示例数据开始。\n本次运行中的修改仍保存到原来的数据文件夹 " +
+           old_folder(state) + "，下次启动时不会读取它们；原来的数据都在那里，可以再在“设置”中选回该文件夹。";
 }
 
 }  // namespace core

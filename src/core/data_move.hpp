@@ -34,7 +34,8 @@ struct CopyOutcome {
 // program holds, otherwise in the program's JSON form from memory.
 CopyOutcome copy_data_files(const AppState& state, const fs::path& target);
 
-// What to tell the user after copying, in Chinese.
+// What to tell the user of the files copied, kept and failed, in Chinese (what it meant for the data
+// folder is said by the caller).
 std::string describe_copy(const CopyOutcome& outcome, const AppState& state, const fs::path& target);
 
 // What to tell the user when they chose not to copy.

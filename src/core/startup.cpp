@@ -21,9 +21,10 @@ StartupEnv process_env() {
 }
 
 const std::vector<std::string>& data_file_names() {
-    static const std::vector<std::string> names = {names::kStore, names::kSeedingDates,
-                                                    std::string(names::kStore) + "." + kDamagedTag,
-                                                    std::string(names::kSeedingDates) + "." + kDamagedTag};
+    // The copies kept beside them ("<name>.damaged-2", "<name>.before-import-…") are covered by
+    // their names; the variety table is written into a folder the data are copied to.
+    static const std::vector<std::string> names = {names::kStore, names::kSeedingDates, names::kVarietyTable,
+                                                    names::kPointer, platform::kWriteCheckName};
     return names;
 }
 
@@ -158,13 +159,64 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
     return problems;
 }
 
+std::vector<std::string> load_seeding_dates(AppState& state) {
+    std::vector<std::string> problems;
+    // The seeding-date file: a list of (at least) two texts, carried whole. A damaged one is kept
+    // aside before the guidance window's close writes the list over it.
+    state.peanut_seeding_date = Json::array({"", ""});
+    auto is_date_list = [](const Json& j) {
+        return j.is_array() && j.size() >= 2 && j[0].is_string() && j[1].is_string();
+    };
+    JsonFile dates;
+    if (!state.date_path.empty()) dates = read_json_file(state.date_path, is_date_list, "两个文字组成的列表");
+    if (dates.status == JsonFile::Status::Ok) {
+        state.peanut_seeding_date = std::move(dates.value);
+    } else if (dates.status == JsonFile::Status::Invalid) {
+        problems.push_back("播种日期文件 " + quoted(state.date_path) + " 无法读取：" + dates.error + "。" +
+                           keep_damaged_copy(state.date_path, dates.raw) + "本次不使用其中的日期。");
+    } else if (dates.status == JsonFile::Status::Unreadable) {
+        problems.push_back(protect_unreadable(state, state.date_path, dates, "播种日期文件", "本次不使用其中的日期。"));
+    }
+    return problems;
+}
+
+std::vector<std::string> load_variety_table(AppState& state) {
+    std::vector<std::string> problems;
+    // The variety table: the data folder's copy, else the program folder's.
+    state.peanut_variety_dict = {};
+    auto is_table = [](const Json& j) { return j.is_array(); };
+    std::vector<fs::path> candidates;
+    if (!state.variety_path.empty()) candidates.push_back(state.variety_path);
+    candidates.push_back(state.variety_path_cwd);
+    bool found = false;
+    for (const fs::path& path : candidates) {
+        JsonFile table = read_json_file(path, is_table, "由行组成的列表");
+        if (table.status == JsonFile::Status::Missing) continue;
+        found = true;
+        if (table.status != JsonFile::Status::Ok) {
+            problems.push_back("品种表 " + quoted(path) + " 无法读取：" + table.error + "。");
+            continue;
+        }
+        std::vector<std::string> row_problems;
+        state.peanut_variety_dict = store::品种信息合并(table.value, &row_problems);
+        if (!row_problems.empty()) {
+            problems.push_back("品种表 " + quoted(path) + " 中有些行无法使用：\n" + listed(row_problems, 10));
+        }
+        break;
+    }
+    if (!found) {
+        problems.push_back("找不到品种表“品种_table_list.txt”（数据文件夹和程序文件夹中都没有），品种列表为空。");
+    }
+    return problems;
+}
+
 std::vector<std::string> load_data_files(AppState& state, bool folder_held) {
     std::vector<std::string> problems;
     const bool have_data_folder = !state.data_path.empty();
 
     // Files left by a save that was cut short (the program killed while writing) are removed; only
-    // names of the exact form the writer makes, and only while this copy of the program holds the
-    // folder.
+    // names of the exact form the writer makes (never a copy the user made, such as
+    // "data_bank_dict.txt.backup"), and only while this copy of the program holds the folder.
     if (have_data_folder && folder_held) platform::remove_stale_temporaries(state.data_path.parent_path(), data_file_names());
 
     // The technique store: the data folder's copy wins over the program folder's.
@@ -199,47 +251,10 @@ std::vector<std::string> load_data_files(AppState& state, bool folder_held) {
 
     state.developing_stage = store::developing_stage_names();
 
-    // The seeding-date file: a list of (at least) two texts, carried whole. A damaged one is kept
-    // aside before the guidance window's close writes the list over it.
-    state.peanut_seeding_date = Json::array({"", ""});
-    auto is_date_list = [](const Json& j) {
-        return j.is_array() && j.size() >= 2 && j[0].is_string() && j[1].is_string();
-    };
-    JsonFile dates;
-    if (have_data_folder) dates = read_json_file(state.date_path, is_date_list, "两个文字组成的列表");
-    if (dates.status == JsonFile::Status::Ok) {
-        state.peanut_seeding_date = std::move(dates.value);
-    } else if (dates.status == JsonFile::Status::Invalid) {
-        problems.push_back("播种日期文件 " + quoted(state.date_path) + " 无法读取：" + dates.error + "。" +
-                           keep_damaged_copy(state.date_path, dates.raw) + "本次不使用其中的日期。");
-    } else if (dates.status == JsonFile::Status::Unreadable) {
-        problems.push_back(protect_unreadable(state, state.date_path, dates, "播种日期文件", "本次不使用其中的日期。"));
-    }
-
-    // The variety table: the data folder's copy, else the program folder's.
-    auto is_table = [](const Json& j) { return j.is_array(); };
-    std::vector<fs::path> candidates;
-    if (have_data_folder) candidates.push_back(state.variety_path);
-    candidates.push_back(state.variety_path_cwd);
-    bool found = false;
-    for (const fs::path& path : candidates) {
-        JsonFile table = read_json_file(path, is_table, "由行组成的列表");
-        if (table.status == JsonFile::Status::Missing) continue;
-        found = true;
-        if (table.status != JsonFile::Status::Ok) {
-            problems.push_back("品种表 " + quoted(path) + " 无法读取：" + table.error + "。");
-            continue;
-        }
-        std::vector<std::string> row_problems;
-        state.peanut_variety_dict = store::品种信息合并(table.value, &row_problems);
-        if (!row_problems.empty()) {
-            problems.push_back("品种表 " + quoted(path) + " 中有些行无法使用：\n" + listed(row_problems, 10));
-        }
-        break;
-    }
-    if (!found) {
-        problems.push_back("找不到品种表“品种_table_list.txt”（数据文件夹和程序文件夹中都没有），品种列表为空。");
-    }
+    std::vector<std::string> more = load_seeding_dates(state);
+    problems.insert(problems.end(), more.begin(), more.end());
+    more = load_variety_table(state);
+    problems.insert(problems.end(), more.begin(), more.end());
     return problems;
 }
 

@@ -25,7 +25,14 @@ std::vector<std::string> locate_data_folder(AppState& state, const StartupEnv& e
 // otherwise), then loads the store, the seeding-date file and the variety table.
 std::vector<std::string> load_data_files(AppState& state, bool folder_held = true);
 
-// The names of the files the program writes in the data folder.
+// The two steps of load_data_files that are taken again when the run moves to another data folder:
+// the seeding-date file (kept aside when damaged, refused when unreadable) and the variety table
+// (the data folder's, else the program folder's). What to tell the user.
+std::vector<std::string> load_seeding_dates(AppState& state);
+std::vector<std::string> load_variety_table(AppState& state);
+
+// The names of the files the program writes in the data folder, whose temporaries start-up removes
+// (with those of the copies kept beside them).
 const std::vector<std::string>& data_file_names();
 
 // Both halves: fills the state from the data files. Returns what the user should be told once the start window

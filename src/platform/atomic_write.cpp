@@ -19,6 +19,23 @@ constexpr std::size_t kPiece = 256 * 1024;
 // The error number the test seam makes a step fail with, 0 for none.
 int staged_fault(WriteStep step, std::size_t written) { return g_write_fault_hook ? g_write_fault_hook(step, written) : 0; }
 
+// Creates the temporary file of a write of `target` under a free name of the form
+// remove_stale_temporaries looks for: "." + target + ".tesmir-tmp-" + six letters or digits.
+std::optional<std::string> create_temporary_beside(const detail::WriteTarget& target, detail::TempFile& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path name(".");
+        name += target.path.filename();
+        name += kTemporaryTag;
+        name += detail::random_suffix();
+        temp.path = target.folder / name;
+        bool taken = false;
+        auto why = detail::create_temporary(target, temp, taken);
+        if (!why) return std::nullopt;
+        if (!taken) return why;
+    }
+    return describe_errno(EEXIST);
+}
+
 }  // namespace
 
 void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
@@ -35,23 +52,8 @@ std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::
     if (target.folder.empty()) target.folder = ".";
 
     if (int e = staged_fault(WriteStep::Create, 0)) return describe_errno(e);
-    // "." + target + "." + six letters or digits: the form remove_stale_temporaries looks for.
     detail::TempFile temp;
-    bool created = false;
-    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
-        fs::path name(".");
-        name += target.path.filename();
-        name += ".";
-        name += detail::random_suffix();
-        temp.path = target.folder / name;
-        bool taken = false;
-        if (auto why = detail::create_temporary(target, temp, taken)) {
-            if (!taken) return why;
-        } else {
-            created = true;
-        }
-    }
-    if (!created) return describe_errno(EEXIST);
+    if (auto why = create_temporary_beside(target, temp)) return why;
 
     auto fail = [&](std::string why) -> std::optional<std::string> {
         detail::remove_temporary(temp);
@@ -69,6 +71,17 @@ std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::
     if (auto why = detail::close_temporary(temp)) return fail(*why);
     if (int e = staged_fault(WriteStep::Rename, written)) return fail(describe_errno(e));
     if (auto why = detail::replace_target(temp, target)) return fail(*why);
+    return std::nullopt;
+}
+
+std::optional<std::string> check_writable(const fs::path& folder) {
+    detail::WriteTarget target;
+    target.path = folder / kWriteCheckName;
+    target.folder = folder;
+    if (int e = staged_fault(WriteStep::Create, 0)) return describe_errno(e);
+    detail::TempFile temp;
+    if (auto why = create_temporary_beside(target, temp)) return why;
+    detail::remove_temporary(temp);
     return std::nullopt;
 }
 

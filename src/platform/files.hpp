@@ -50,14 +50,24 @@ Presence presence(const fs::path& path);
 // replaced and the link stays. Returns the reason of a failure in Chinese, or nothing on success.
 std::optional<std::string> write_file_atomic(const fs::path& path, std::string_view data);
 
-// True when `name` is a temporary file that write_file_atomic makes while writing a file of that
-// name in the same folder ("." + target + "." + six letters or digits); such files are left behind
-// only when the program was killed while saving.
+// The temporary file write_file_atomic makes while writing a file is named "." + the file's name +
+// ".tesmir-tmp-" + six letters or digits, beside it: a form no user gives a file of their own. Such
+// files are left behind only when the program was killed while saving.
+inline constexpr const char* kTemporaryTag = ".tesmir-tmp-";
+// True when `name` is the temporary file of a write of `target` in the same folder.
 bool is_temporary_of(std::string_view name, std::string_view target);
 
-// Removes, in `folder`, the regular files left behind by interrupted writes of the given files.
-// Returns the names removed.
+// Removes, in `folder`, the regular files left behind by interrupted writes of the given files and
+// of the copies kept beside them (a target's name followed by "." and a tag, such as
+// "data_bank_dict.txt.damaged-2"): only names of the temporary form above, never a file a user
+// named, whatever it looks like. Returns the names removed.
 std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const std::vector<std::string>& targets);
+
+// Whether new files can be made in `folder`: creates an empty temporary file there (named as the
+// temporary of a write of kWriteCheckName, ".tesmir-write-check.tesmir-tmp-…") and removes it again. Nothing when they can, else the
+// reason in Chinese. The write seam (set_write_fault_hook) is asked at its creation as for a write.
+inline constexpr const char* kWriteCheckName = "tesmir-write-check";
+std::optional<std::string> check_writable(const fs::path& folder);
 
 // The names in a folder ("." and ".." left out), in UTF-8, in no particular order; empty when it
 // cannot be listed.
@@ -72,7 +82,8 @@ std::optional<fs::path> create_unique_folder(const fs::path& folder, std::string
 std::optional<std::string> rename_no_replace(const fs::path& from, const fs::path& to);
 
 // A test seam: when set, write_file_atomic calls it before each step (creating the temporary file,
-// each write with the number of bytes written so far, the flush to disk, the rename); returning
+// each write with the number of bytes written so far, the flush to disk, the rename), and
+// check_writable before creating its file (as the Create step); returning
 // an error number makes that step fail with it, as a full disk or a read-only folder would.
 enum class WriteStep { Create, Write, Sync, Rename };
 using WriteFaultHook = int (*)(WriteStep step, std::size_t written_so_far);

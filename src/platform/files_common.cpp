@@ -73,15 +73,32 @@ std::string random_suffix() {
 }  // namespace detail
 
 bool is_temporary_of(std::string_view name, std::string_view target) {
-    if (name.size() != target.size() + 8 || name[0] != '.' || name.substr(1, target.size()) != target ||
-        name[target.size() + 1] != '.') {
+    const std::string_view tag = kTemporaryTag;
+    if (name.size() != 1 + target.size() + tag.size() + 6 || name[0] != '.' || name.substr(1, target.size()) != target ||
+        name.substr(1 + target.size(), tag.size()) != tag) {
         return false;
     }
-    for (char c : name.substr(target.size() + 2)) {
+    for (char c : name.substr(1 + target.size() + tag.size())) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     }
     return true;
 }
+
+namespace detail {
+
+bool is_leftover_of(std::string_view name, std::string_view target) {
+    const std::size_t tail = std::string_view(kTemporaryTag).size() + 6;
+    if (name.size() < 1 + target.size() + tail) return false;
+    // The file written: the target itself, or a copy kept beside it ("<target>.<tag>").
+    const std::string_view written = name.substr(1, name.size() - 1 - tail);
+    if (written != target && !(written.size() > target.size() + 1 && written.substr(0, target.size()) == target &&
+                               written[target.size()] == '.')) {
+        return false;
+    }
+    return is_temporary_of(name, written);
+}
+
+}  // namespace detail
 
 bool exists(const fs::path& path) {
     std::error_code ec;

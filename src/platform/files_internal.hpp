@@ -16,6 +16,10 @@ std::string too_large(std::uintmax_t size, std::uintmax_t max_bytes);
 // Six letters or digits for a temporary name, different on each call.
 std::string random_suffix();
 
+// True when `name` is the temporary file of a write of `target` or of a copy kept beside it
+// ("<target>.<tag>"); what remove_stale_temporaries removes.
+bool is_leftover_of(std::string_view name, std::string_view target);
+
 // The steps an atomic write is made of, one system's way each (posix/files.cpp,
 // windows/files.cpp). Their order, the temporary's name, the writing in pieces, the clean-up after a
 // failure and the test seam are in atomic_write.cpp, the same on every system. Each step returns

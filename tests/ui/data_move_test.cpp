@@ -1,5 +1,7 @@
 // Choosing a new data folder in the settings window: the offer to take the data files along.
 #include "app/startup.hpp"
+#include "core/data_folder.hpp"
+#include "platform/folder_lock.hpp"
 #include "platform/files.hpp"
 #include "store/json_form.hpp"
 #include "store/planting.hpp"
@@ -79,12 +81,36 @@ TEST_F(DataMove, YesCopiesTheFilesAndTheNextStartFindsThem) {
     EXPECT_EQ(read_text(other / "data_bank_dict.txt"), kStore);
     EXPECT_EQ(read_text(other / "peanut_seeding_date.txt"), kDates);
     EXPECT_EQ(read_text(other / kVarietyName), kTable);
+    EXPECT_TRUE(says("从现在起使用新的数据文件夹 “" + other.path().string() + "”")) << last().message;
     close();
     app::AppState next;
     app::load_startup(next, {home.path(), program.path()});
     EXPECT_EQ(next.back_path, other.path().string());
     EXPECT_EQ(store::text_at(next.skill_data_dict, "花生", "栽培技术", "选地整地"), "我写的内容");
     EXPECT_EQ(next.peanut_seeding_date, state.peanut_seeding_date);
+}
+
+// The run goes on in the new folder at once: what is saved after the move is what the next start
+// reads, and the old folder stays as it was.
+TEST_F(DataMove, EditsAfterTheMoveAreSavedInTheNewFolder) {
+    own_files();
+    open_settings();
+    choose(other.path(), true);
+    EXPECT_EQ(tk->get_var(app->settings_ui->data_path_entryV), other.path().string());
+    close();
+    EXPECT_EQ(read_text(data_folder() / "back_path.txt"), other.path().string());
+    state.skill_data_dict["花生"]["栽培技术"]["选地整地"] = "搬家以后写的";
+    state.peanut_seeding_date = store::Json::array({"2026年5月1日", "2026年5月1日"});
+    ASSERT_TRUE(app->save_data());
+    ASSERT_FALSE(core::DataFolder(state).save_seeding_dates());
+    EXPECT_EQ(read_text(store_file()), kStore);
+    EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt"), kDates);
+    app::AppState next;
+    app::load_startup(next, {home.path(), program.path()});
+    EXPECT_EQ(store::text_at(next.skill_data_dict, "花生", "栽培技术", "选地整地"), "搬家以后写的");
+    EXPECT_EQ(next.peanut_seeding_date, state.peanut_seeding_date);
+    // The lock went along: no second copy gets the new folder.
+    EXPECT_EQ(platform::FolderLock::acquire(other.path()).state(), platform::FolderLock::State::Busy);
 }
 
 // The store copied is the data folder's file only while it holds what the program holds; otherwise
@@ -128,9 +154,13 @@ TEST_F(DataMove, NoCopiesNothingAndSaysWhatTheNextStartReads) {
     EXPECT_EQ(last().kind, "info");
     EXPECT_TRUE(says(other.path().string())) << last().message;
     EXPECT_TRUE(says("示例数据")) << last().message;
+    // Where this run's changes go, as they do.
+    EXPECT_TRUE(says("本次运行中的修改仍保存到原来的数据文件夹 “" + data_folder().string() + "”")) << last().message;
     EXPECT_TRUE(folder_entries(other.path()).empty());
     close();
     EXPECT_EQ(read_text(data_folder() / "back_path.txt"), other.path().string());
+    EXPECT_TRUE(app->save_data());
+    EXPECT_TRUE(folder_entries(other.path()).empty());
 }
 
 TEST_F(DataMove, AFolderThatHasAStoreIsTakenWithoutAQuestion) {
@@ -157,51 +187,129 @@ TEST_F(DataMove, AFileAlreadyInTheNewFolderIsKeptAndSaidSo) {
     ASSERT_NE(kept, std::string::npos) << m;
     EXPECT_NE(m.find("peanut_seeding_date.txt", kept), std::string::npos) << m;
     EXPECT_LT(m.find("data_bank_dict.txt"), kept) << m;
+    // The run works in the new folder, with the dates found there: a later save keeps them.
+    EXPECT_EQ(state.peanut_seeding_date, store::Json::array({"2020年5月1日", ""}));
+    EXPECT_FALSE(core::DataFolder(state).save_seeding_dates());
+    EXPECT_EQ(store::parse_json(read_text(other / "peanut_seeding_date.txt")).value,
+              store::Json::array({"2020年5月1日", ""}));
 }
 
-TEST_F(DataMove, AFailedWriteIsToldAndNothingIsLost) {
+// A copy that fails part-way (a full disk) is told, nothing is lost, and the data folder stays:
+// a move without the store would make the next start show the example data.
+TEST_F(DataMove, AFailedCopyIsToldAndTheDataFolderStays) {
     own_files();
     open_settings();
     const store::Json before = state.skill_data_dict;
-    // The new folder refuses every new file, as a read-only one would (the tests may run as root).
+    const std::string folder_before = state.back_path;
     platform::set_write_fault_hook([](platform::WriteStep step, std::size_t) {
-        return step == platform::WriteStep::Create ? EACCES : 0;
+        return step == platform::WriteStep::Write ? ENOSPC : 0;
     });
     choose(other.path(), true);
     platform::set_write_fault_hook(nullptr);
     EXPECT_EQ(last().kind, "warning");
     EXPECT_TRUE(says("未能复制")) << last().message;
-    EXPECT_TRUE(says("data_bank_dict.txt：没有访问权限")) << last().message;
-    EXPECT_TRUE(says("peanut_seeding_date.txt：没有访问权限")) << last().message;
-    EXPECT_TRUE(says(kVarietyName + "：没有访问权限")) << last().message;
+    EXPECT_TRUE(says("data_bank_dict.txt：磁盘空间不足")) << last().message;
+    EXPECT_TRUE(says("peanut_seeding_date.txt：磁盘空间不足")) << last().message;
+    EXPECT_TRUE(says(kVarietyName + "：磁盘空间不足")) << last().message;
     EXPECT_TRUE(says("没有丢失")) << last().message;
+    EXPECT_TRUE(says("数据文件夹没有更改")) << last().message;
     EXPECT_TRUE(folder_entries(other.path()).empty());
     EXPECT_EQ(read_text(store_file()), kStore);
     EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt"), kDates);
     EXPECT_EQ(state.skill_data_dict, before);
-    // This run still saves into the folder of the start.
+    EXPECT_EQ(state.back_path, folder_before);
+    EXPECT_EQ(tk->get_var(app->settings_ui->data_path_entryV), folder_before);
+    // This run still saves into the folder of the start, which the next start reads.
     EXPECT_TRUE(app->save_data());
     EXPECT_EQ(state.data_path, store_file());
+    close();
+    EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
 }
 
-// The window closed while the copy question is open: the folder is chosen already (closing writes
-// the pointer file), so the answer is still acted on.
-TEST_F(DataMove, ClosingTheWindowDuringTheCopyQuestionStillCopies) {
+// A folder the program cannot make files in is refused when chosen, with the folder and the
+// reason; nothing changes, whether or not it holds a store.
+TEST_F(DataMove, AFolderThatCannotBeWrittenIsRefused) {
     own_files();
+    TempDir with_store;
+    write_text(with_store / "data_bank_dict.txt", "{}");
+    for (const TempDir* folder : {&other, &with_store}) {
+        SCOPED_TRACE(folder->path().string());
+        open_settings();
+        // Read-only, as the write seam stages it (the tests may run as the superuser).
+        platform::set_write_fault_hook([](platform::WriteStep step, std::size_t) {
+            return step == platform::WriteStep::Create ? EROFS : 0;
+        });
+        choose(folder->path(), true);
+        platform::set_write_fault_hook(nullptr);
+        ASSERT_EQ(dialogs.calls.size(), 3u);  // the question, the chooser, the refusal
+        EXPECT_EQ(last().kind, "warning");
+        EXPECT_TRUE(says("“" + folder->path().string() + "”")) << last().message;
+        EXPECT_TRUE(says("文件系统为只读")) << last().message;
+        EXPECT_TRUE(says("数据文件夹没有更改")) << last().message;
+        EXPECT_EQ(state.back_path, data_folder().string());
+        EXPECT_EQ(tk->get_var(app->settings_ui->data_path_entryV), data_folder().string());
+        close();
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
+        EXPECT_FALSE(std::filesystem::exists(folder->path() / "peanut_seeding_date.txt"));
+    }
+}
+
+// Another copy of the program works in the chosen folder: nothing is copied into it.
+TEST_F(DataMove, AFolderAnotherCopyUsesIsNotMovedInto) {
+    own_files();
+    platform::FolderLock other_copy = platform::FolderLock::acquire(other.path());
+    ASSERT_EQ(other_copy.state(), platform::FolderLock::State::Held);
     open_settings();
-    int asked = 0;
-    const std::string window = app->configure_window;
-    dialogs.while_asking = [&] {
-        if (++asked == 2) {
-            call({call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});
-            update();
-        }
-    };
     choose(other.path(), true);
-    dialogs.while_asking = nullptr;
-    update();
-    EXPECT_FALSE(app->settings_ui);
-    EXPECT_EQ(read_text(data_folder() / "back_path.txt"), other.path().string());
-    EXPECT_EQ(read_text(other / "data_bank_dict.txt"), kStore);
-    EXPECT_EQ(last().kind, "info");
+    EXPECT_EQ(last().kind, "warning");
+    EXPECT_TRUE(says("另一个正在运行的 Tesmir")) << last().message;
+    EXPECT_EQ(folder_entries(other.path()), std::vector<std::string>{platform::kLockFileName});
+    EXPECT_EQ(state.data_path, store_file());
+    close();
+    EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
+}
+
+// The new folder is recorded before the run moves: when the pointer file cannot be written, the run
+// stays where the next start will look.
+TEST_F(DataMove, WhenTheNewFolderCannotBeRecordedTheRunStays) {
+    own_files();
+    std::filesystem::create_directory(data_folder() / "back_path.txt");
+    open_settings();
+    choose(other.path(), true);
+    EXPECT_EQ(last().kind, "warning");
+    EXPECT_TRUE(says("该路径是一个文件夹")) << last().message;
+    EXPECT_TRUE(says("数据文件夹没有更改")) << last().message;
+    EXPECT_EQ(state.back_path, data_folder().string());
+    EXPECT_EQ(state.data_path, store_file());
+    state.skill_data_dict["花生"]["栽培技术"]["选地整地"] = "以后写的";
+    EXPECT_TRUE(app->save_data());
+    EXPECT_NE(read_text(store_file()), kStore);
+    EXPECT_EQ(read_text(other / "data_bank_dict.txt"), kStore);  // the copy stays, untouched
+}
+
+// The window closed while the copy question is open: closing is cancelling, whatever the question
+// returns once it is gone. Nothing is copied and the data folder stays.
+TEST_F(DataMove, ClosingTheWindowDuringTheCopyQuestionChangesNothing) {
+    own_files();
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "yes" : "no");
+        open_settings();
+        int asked = 0;
+        const std::string window = app->configure_window;
+        dialogs.while_asking = [&] {
+            if (++asked == 2) {
+                call({call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});
+                update();
+            }
+        };
+        choose(other.path(), answer);
+        dialogs.while_asking = nullptr;
+        update();
+        EXPECT_FALSE(app->settings_ui);
+        EXPECT_EQ(last().kind, "ask");  // nothing said after the question
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
+        EXPECT_TRUE(folder_entries(other.path()).empty());
+        EXPECT_EQ(state.back_path, data_folder().string());
+        EXPECT_EQ(state.data_path, store_file());
+    }
 }

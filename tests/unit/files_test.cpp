@@ -165,32 +165,57 @@ TEST(Presence, TellsAbsentFromCannotTell) {
     EXPECT_EQ(platform::presence(dir / "a" / "below-a-file").state, platform::Presence::State::Absent);
 }
 
+// Only the writer's own form goes: no user names a file ".<name>.tesmir-tmp-XXXXXX", while a
+// hidden copy of the user's such as ".data_bank_dict.txt.backup" has the shape of any other name.
 TEST(StaleTemporaries, OnlyTheWritersOwnNamesAreRemoved) {
     TempDir dir;
     struct Case {
         const char* name;
         bool removed;
     } cases[] = {
-        {".data_bank_dict.txt.aB3xY9", true},
-        {".peanut_seeding_date.txt.000000", true},
+        {".data_bank_dict.txt.tesmir-tmp-aB3xY9", true},
+        {".peanut_seeding_date.txt.tesmir-tmp-000000", true},
+        // Interrupted writes of the copies kept beside a file.
+        {".data_bank_dict.txt.damaged.tesmir-tmp-Q1w2E3", true},
+        {".data_bank_dict.txt.damaged-2.tesmir-tmp-Q1w2E3", true},
+        {".data_bank_dict.txt.before-import-20261215-090507.tesmir-tmp-Q1w2E3", true},
+        // The user's own files, whatever their shape.
+        {".data_bank_dict.txt.backup", false},
+        {".data_bank_dict.txt.aB3xY9", false},
+        {".data_bank_dict.txt.lock00", false},
         {"data_bank_dict.txt", false},
-        {".data_bank_dict.txt.aB3xY", false},     // five characters
-        {".data_bank_dict.txt.aB3xY90", false},   // seven
-        {".data_bank_dict.txt.aB-xY9", false},    // not a letter or digit
-        {".data_bank_dict.txt.lock00", true},
-        {".other.txt.aB3xY9", false},             // not one of ours
-        {"x.data_bank_dict.txt.aB3xY9", false},
-        {".data_bank_dict.txt.damaged", false},
+        {"data_bank_dict.txt.damaged-2", false},
+        {"data_bank_dict.txt.before-import-20261215-090507", false},
+        // Near misses of the form.
+        {".data_bank_dict.txt.tesmir-tmp-aB3xY", false},    // five characters
+        {".data_bank_dict.txt.tesmir-tmp-aB3xY90", false},  // seven
+        {".data_bank_dict.txt.tesmir-tmp-aB-xY9", false},   // not a letter or digit
+        {".data_bank_dict.txtx.tesmir-tmp-aB3xY9", false},  // another file's, not a kept copy's
+        {".data_bank_dict.txt..tesmir-tmp-aB3xY9", false},  // no tag
+        {".other.txt.tesmir-tmp-aB3xY9", false},            // not one of ours
+        {"x.data_bank_dict.txt.tesmir-tmp-aB3xY9", false},
         {".tesmir.lock", false},
     };
     for (const auto& c : cases) write_text(dir / c.name, "x");
-    std::filesystem::create_directory(dir / ".data_bank_dict.txt.Folder");  // only files go
+    std::filesystem::create_directory(dir / ".data_bank_dict.txt.tesmir-tmp-Folder");  // only files go
     platform::remove_stale_temporaries(dir.path(), {"data_bank_dict.txt", "peanut_seeding_date.txt"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed);
     }
-    EXPECT_TRUE(std::filesystem::is_directory(dir / ".data_bank_dict.txt.Folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".data_bank_dict.txt.tesmir-tmp-Folder"));
+}
+
+TEST(CheckWritable, MakesNothingAndNamesTheReason) {
+    TempDir dir;
+    EXPECT_FALSE(platform::check_writable(dir.path()));
+    EXPECT_TRUE(folder_entries(dir.path()).empty());
+    EXPECT_EQ(platform::check_writable(dir / "gone").value_or(""), "文件或文件夹不存在");
+    // A read-only file system, as the write seam stages it (the tests may run as the superuser).
+    platform::set_write_fault_hook([](platform::WriteStep step, std::size_t) { return step == platform::WriteStep::Create ? EROFS : 0; });
+    auto refused = platform::check_writable(dir.path());
+    platform::set_write_fault_hook(nullptr);
+    EXPECT_EQ(refused.value_or(""), "文件系统为只读");
 }
 
 TEST(RenameNoReplace, NeverOverwrites) {

@@ -209,9 +209,13 @@ TEST_F(Startup, ADamagedSeedingDateFileIsKeptBeforeItCanBeReplaced) {
 
 TEST_F(Startup, TemporaryFilesOfAnInterruptedSaveAreRemoved) {
     write_text(program / "品种_table_list.txt", variety_table("甲"));
-    const char* ours[] = {".data_bank_dict.txt.Ab12Cd", ".peanut_seeding_date.txt.zzzzzz",
-                          ".data_bank_dict.txt.damaged.Q1w2E3"};
-    const char* theirs[] = {".data_bank_dict.txt.notours", "notes.txt", ".back_path.txt.Ab12Cd"};
+    const char* ours[] = {".data_bank_dict.txt.tesmir-tmp-Ab12Cd", ".peanut_seeding_date.txt.tesmir-tmp-zzzzzz",
+                          ".data_bank_dict.txt.damaged.tesmir-tmp-Q1w2E3",
+                          ".data_bank_dict.txt.before-import-20261215-090507.tesmir-tmp-Q1w2E3",
+                          ".back_path.txt.tesmir-tmp-Ab12Cd", ".tesmir-write-check.tesmir-tmp-Ab12Cd"};
+    // The user's own hidden copies, however they look.
+    const char* theirs[] = {".data_bank_dict.txt.notours", "notes.txt", ".data_bank_dict.txt.backup",
+                            ".data_bank_dict.txt.Ab12Cd", "data_bank_dict.txt.damaged-2"};
     for (const char* name : ours) write_text(data_folder() / name, std::string(1000, 'x'));
     for (const char* name : theirs) write_text(data_folder() / name, "x");
     load();

@@ -199,7 +199,7 @@ std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const 
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
         bool ours = std::any_of(targets.begin(), targets.end(),
-                                [&](const std::string& target) { return is_temporary_of(name, target); });
+                                [&](const std::string& target) { return detail::is_leftover_of(name, target); });
         if (!ours) continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

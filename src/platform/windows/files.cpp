@@ -338,7 +338,7 @@ std::vector<std::string> remove_stale_temporaries(const fs::path& folder, const 
     for_each_entry(folder, [&](const std::string& name, DWORD attributes) {
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) return;
         bool ours = std::any_of(targets.begin(), targets.end(),
-                                [&](const std::string& target) { return is_temporary_of(name, target); });
+                                [&](const std::string& target) { return detail::is_leftover_of(name, target); });
         if (ours && DeleteFileW((folder / to_path(name)).c_str())) removed.push_back(name);
     });
     return removed;

@@ -44,9 +44,9 @@ void 设置界面::创建界面() {
 }
 
 void 设置界面::path_change_button() {
-    // The window can be closed while the question or the chooser is open, and this object is let go
+    // The window can be closed while a question or the chooser is open, and this object is let go
     // with it: only what is held here is used until the window is known to be still there. Closing
-    // has written the folder setting already, so a folder chosen after that is dropped.
+    // the window is cancelling: a folder chosen after that is dropped, and nothing has changed yet.
     const AfterDialog after = before_dialog();
     Services& svc = after.services();
     bool yes = svc.dialogs.ask_yes_no("提醒", "是否更改路径？", "可另选保存测产数据库的文件夹");
@@ -54,32 +54,45 @@ void 设置界面::path_change_button() {
     std::string chosen = svc.dialogs.choose_directory(svc.state().back_path);
     if (!after.open()) return;
     if (!accept_new_data_folder(chosen, svc.state().back_path)) return;
-    svc.tk.set_var(data_path_entryV, chosen);
-    svc.state().back_path = chosen;
-    folder_chosen = true;
-    offer_copy(svc, chosen);
-}
-
-void 设置界面::offer_copy(Services& svc, const std::string& chosen) {
-    // The next start reads the new folder; without a store there it would show the program folder's
-    // example data and the user's texts would seem lost. The window may be closed while this
-    // question is open: the folder is chosen by then, so the copy goes on without it.
     const std::filesystem::path target = platform::to_path(chosen);
-    if (!core::DataFolder::lacks_store(target)) return;
+    // A folder the program cannot write would make every save fail from the next start on.
+    if (auto refused = svc.data.check_new_folder(target)) {
+        svc.dialogs.warning("提醒", *refused);
+        return;
+    }
+    if (!core::DataFolder::lacks_store(target)) {
+        // The folder has the user's data already: the next start reads it.
+        choose_for_next_start(chosen);
+        return;
+    }
+    // The next start reads the new folder; without a store there it would show the program
+    // folder's example data and the user's texts would seem lost.
     bool copy = svc.dialogs.ask_yes_no("提醒", "是否把当前的数据文件复制到新文件夹？",
-                                       "新文件夹中还没有技术数据文件 data_bank_dict.txt。复制后，下次启动仍能看到现有的"
-                                       "技术数据和播种日期；不复制，下次启动将从程序文件夹中的示例数据开始。");
+                                       "新文件夹中还没有技术数据文件 data_bank_dict.txt。复制后，程序从现在起使用新文件夹，"
+                                       "现有的技术数据和播种日期都在其中；不复制，下次启动将从程序文件夹中的示例数据开始。");
+    if (!after.open()) return;
     if (!copy) {
+        choose_for_next_start(chosen);
         svc.dialogs.info("提醒", svc.data.describe_no_copy(target));
         return;
     }
-    core::CopyOutcome outcome = svc.data.copy_to(target);
-    std::string message = svc.data.describe_copy(outcome, target);
-    if (outcome.failed.empty()) {
-        svc.dialogs.info("复制数据文件", message);
-    } else {
-        svc.dialogs.warning("复制数据文件", message);
+    core::MoveResult moved = svc.data.move_to(target);
+    if (moved.moved) {
+        // The run works in the new folder now and the pointer file names it already.
+        svc.tk.set_var(data_path_entryV, svc.state().back_path);
+        folder_chosen = false;
     }
+    if (moved.trouble) {
+        svc.dialogs.warning("复制数据文件", moved.message);
+    } else {
+        svc.dialogs.info("复制数据文件", moved.message);
+    }
+}
+
+void 设置界面::choose_for_next_start(const std::string& chosen) {
+    tk_.set_var(data_path_entryV, chosen);
+    svc_.state().back_path = chosen;
+    folder_chosen = true;
 }
 
 void 设置界面::关闭_设置() { svc_.nav.close_settings(folder_chosen); }

@@ -17,8 +17,10 @@ public:
     设置界面(Services& services, std::string master);
 
     void path_change_button();
-    // True once the user has chosen a new folder here; only then does closing rewrite the pointer
-    // file (a folder given there that was missing at start must not be forgotten).
+    // True once the user has chosen a new folder here for the next start (one that holds a store, or
+    // one the data were not copied into); only then does closing rewrite the pointer file (a folder
+    // given there that was missing at start must not be forgotten). A folder the data were copied
+    // into is recorded at once, the run moving there (core::DataFolder::move_to).
     bool folder_chosen = false;
     void 关闭_设置();
 
@@ -29,8 +31,8 @@ public:
 
 private:
     void 创建界面();
-    // Offers to copy the data files into a newly chosen folder that holds no store yet.
-    static void offer_copy(Services& services, const std::string& chosen);
+    // A folder for the next start, this run saving on into the folder of the start.
+    void choose_for_next_start(const std::string& chosen);
 };
 
 }  // namespace ui

@@ -74,3 +74,20 @@ TEST(FolderLock, ALockFileThatIsAFolderOrNoFolderIsUnavailableNotAWait) {
     EXPECT_EQ(missing.state(), FolderLock::State::Unavailable);
     EXPECT_EQ(missing.error(), "文件或文件夹不存在");
 }
+
+// Held without sharing its deletion, the lock file can be neither deleted nor replaced, so no
+// second copy ever finds the name free while the first runs.
+TEST(FolderLock, TheHeldLockFileCannotBeDeletedOrReplaced) {
+    TempDir dir;
+    FolderLock held = FolderLock::acquire(dir.path());
+    ASSERT_EQ(held.state(), FolderLock::State::Held);
+    const std::filesystem::path file = dir / platform::kLockFileName;
+    EXPECT_FALSE(DeleteFileW(file.c_str()));
+    const std::filesystem::path other = dir / "other";
+    HANDLE h = CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_FALSE(MoveFileExW(other.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(held.recheck(), FolderLock::State::Held);
+    EXPECT_EQ(FolderLock::acquire(dir.path()).state(), FolderLock::State::Busy);
+}
