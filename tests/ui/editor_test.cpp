@@ -1,6 +1,7 @@
 #include "store/json_form.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/start/start_window.hpp"
+#include "ui/text_area.hpp"
 #include "ui_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -604,4 +605,84 @@ TEST_F(Editor, ATypedNameThatIsNotTakenNeverGetsAnotherTechniquesText) {
         EXPECT_EQ(saved["除草剂"], before["除草剂"]);
         EXPECT_FALSE(saved["除草剂"].contains("选地整地"));
     }
+}
+
+// Long texts never freeze the editor: a line longer than the wrap limit turns wrapping off, and a
+// text too long to edit is previewed read-only; a note above the area says which and why.
+TEST_F(Editor, LongTextsAreShownWithoutFreezing) {
+    const ui::TextLimits limits;
+    std::string lines;
+    for (std::size_t i = 0; lines.size() < 3 * (limits.whole_chars + 50000); ++i) lines += std::string(79, 'a') + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        bool wrap, whole;
+        std::string note;  // a piece of the note; empty: no note
+    } cases[] = {
+        {"a line at the wrap limit", std::string(limits.wrap_line, 'a'), true, true, ""},
+        {"a longer line", std::string(limits.wrap_line, 'a') + "花\n短", false, true, "有一行长达 4,001 字"},
+        {"a text too long to edit", lines, true, false, "共 " + ui::group_digits(lines.size()) + " 字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store["花生"]["栽培技术"]["选地整地"] = c.text;
+        reopen_editor();
+        const ui::TextArea& area = e().text_area();
+        EXPECT_EQ(cget(area.text, "-wrap"), c.wrap ? "char" : "none");
+        EXPECT_EQ(call({"winfo", "manager", area.xbar}), c.wrap ? "" : "pack");
+        EXPECT_EQ(cget(area.text, "-state"), c.whole ? "normal" : "disabled");
+        EXPECT_EQ(e().text_whole(), c.whole);
+        if (c.note.empty()) {
+            EXPECT_EQ(call({"winfo", "manager", area.note}), "");
+        } else {
+            EXPECT_EQ(call({"winfo", "manager", area.note}), "pack");
+            EXPECT_NE(cget(area.note, "-text").find(c.note), std::string::npos) << cget(area.note, "-text");
+        }
+        EXPECT_EQ(shown(), c.whole ? c.text : c.text.substr(0, limits.preview_chars));
+        // Keys, focus leaving and closing never store a preview in place of the text.
+        key("b");
+        call({"event", "generate", e().技术内容, "<FocusOut>"});
+        close_by_window_button();
+        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], c.whole ? c.text + "b\n" : c.text);
+    }
+}
+
+TEST_F(Editor, APasteTooLongToEditIsKeptWholeAndCtrlZTakesItBack) {
+    const ui::TextLimits limits;
+    open_editor();
+    auto paste = [&](const std::string& text) {
+        call({"clipboard", "clear"});
+        call({"clipboard", "append", text});
+        call({e().技术内容, "mark", "set", "insert", "end-1c"});
+        call({"event", "generate", e().技术内容, "<<Paste>>"});
+        update();
+    };
+    const ui::TextArea& area = e().text_area();
+    // A long line: no wrapping until Return breaks it.
+    paste(std::string(limits.wrap_line, 'x'));
+    EXPECT_EQ(cget(area.text, "-wrap"), "none");
+    EXPECT_EQ(call({"winfo", "manager", area.note}), "pack");
+    call({e().技术内容, "insert", "1.2000", "\n"});
+    update();
+    EXPECT_EQ(cget(area.text, "-wrap"), "char");
+    EXPECT_EQ(call({"winfo", "manager", area.note}), "");
+    const std::string before = shown() + "\n";
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before);
+
+    // Past the size an area can be edited at: kept whole in the store, shown in part, read-only.
+    const std::string big(limits.whole_chars, 'y');
+    paste(big);
+    EXPECT_FALSE(e().text_whole());
+    EXPECT_EQ(cget(area.text, "-state"), "disabled");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before.substr(0, before.size() - 1) + big + "\n");
+    EXPECT_EQ(call({e().技术内容, "count", "-chars", "1.0", "end-1c"}), std::to_string(limits.preview_chars));
+    // Ctrl+Z: the text as it was before the paste, editable again.
+    call({"event", "generate", e().技术内容, "<<Undo>>"});
+    update();
+    EXPECT_TRUE(e().text_whole());
+    EXPECT_EQ(cget(area.text, "-state"), "normal");
+    EXPECT_TRUE(shown() == before);
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before);
+    close_by_window_button();
+    EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], before);
 }

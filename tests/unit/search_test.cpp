@@ -114,6 +114,14 @@ TEST(SearchExcerpt, AroundTheFirstMatch) {
         {"", "x", 12, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ui::search_excerpt(c.text, c.query, c.context), c.excerpt) << c.text;
+    // The index cuts the same excerpts from the folded texts it holds (names whose folded form is
+    // shorter than they are come before each text there).
+    std::vector<ui::SearchEntry> entries;
+    for (const auto& c : cases) entries.push_back({ui::SearchKind::technique, "ＡＢ名　", c.text});
+    const ui::SearchIndex index(entries);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(index.excerpt(i, cases[i].query, cases[i].context), cases[i].excerpt) << cases[i].text;
+    }
 }
 
 }  // namespace

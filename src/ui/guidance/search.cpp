@@ -163,41 +163,63 @@ SearchIndex build_search_index(const store::Json& store, const std::vector<Gener
     return SearchIndex(std::move(entries));
 }
 
-std::string search_excerpt(std::string_view text, std::string_view query, std::size_t context) {
-    std::string folded;
-    folded.reserve(text.size());
+namespace {
+
+// The query as the search compares it: folded, without spaces at either end.
+std::string folded_query(std::string_view query) {
     std::string q = fold_for_search(query);
     std::size_t first = q.find_first_not_of(' '), last = q.find_last_not_of(' ');
-    q = first == std::string::npos ? std::string() : q.substr(first, last - first + 1);
+    return first == std::string::npos ? std::string() : q.substr(first, last - first + 1);
+}
 
-    // Where each character of `text` begins, and where its folded form begins.
-    std::vector<std::size_t> at, folded_at;
-    at.reserve(text.size() + 1);
-    folded_at.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size();) {
-        at.push_back(i);
-        folded_at.push_back(folded.size());
-        i += fold_one(text, i, folded);
-    }
-    at.push_back(text.size());
-    folded_at.push_back(folded.size());
-    const std::size_t chars = at.size() - 1;
-
-    std::size_t match = q.empty() ? std::string::npos : folded.find(q);
-    std::size_t from = 0, to = std::min(chars, 2 * context);  // in characters
-    if (match != std::string::npos) {
-        std::size_t m0 = static_cast<std::size_t>(std::lower_bound(folded_at.begin(), folded_at.end(), match) -
-                                                  folded_at.begin());
-        std::size_t m1 = static_cast<std::size_t>(
-            std::lower_bound(folded_at.begin(), folded_at.end(), match + q.size()) - folded_at.begin());
-        from = m0 > context ? m0 - context : 0;
-        to = std::min(chars, m1 + context);
+// search_excerpt with the text's folded form given. One walk over the text up to the end of the
+// excerpt, keeping only the starts of the last `context` characters: a text of tens of megabytes
+// costs no more memory than a short one.
+std::string excerpt_of(std::string_view text, std::string_view folded, const std::string& q, std::size_t context) {
+    const std::size_t npos = std::string::npos;
+    const std::size_t match = q.empty() ? npos : folded.find(q);
+    std::vector<std::size_t> ring(context + 1);  // byte starts of the last context + 1 characters
+    std::size_t from = 0, from_byte = 0;          // in characters, and where that character begins
+    std::size_t to = match == npos ? 2 * context : npos, to_byte = text.size();
+    bool in_match = false;
+    std::size_t k = 0, f = 0;  // the character's number, where its folded form begins
+    std::string scratch;
+    for (std::size_t i = 0;; ++k) {
+        ring[k % ring.size()] = i;
+        if (match != npos && !in_match && to == npos && f >= match) {
+            in_match = true;
+            from = k > context ? k - context : 0;
+            from_byte = ring[from % ring.size()];
+        }
+        if (in_match && to == npos && f >= match + q.size()) to = k + context;
+        if (k == to || i >= text.size()) {
+            to_byte = std::min(i, text.size());
+            break;
+        }
+        scratch.clear();
+        i += fold_one(text, i, scratch);
+        f += scratch.size();
     }
     std::string out;
     if (from > 0) out += "…";
-    append_as_line(out, text, at[from], at[to]);
-    if (to < chars) out += "…";
+    append_as_line(out, text, from_byte, to_byte);
+    if (to_byte < text.size()) out += "…";
     return out;
+}
+
+}  // namespace
+
+std::string search_excerpt(std::string_view text, std::string_view query, std::size_t context) {
+    return excerpt_of(text, fold_for_search(text), folded_query(query), context);
+}
+
+std::string SearchIndex::excerpt(std::size_t entry, std::string_view query, std::size_t context) const {
+    if (entry >= entries_.size()) return {};
+    // The entry's folded name, a separator, its folded text, a separator.
+    const std::size_t begin = starts_[entry], end = starts_[entry + 1];
+    const std::size_t text_begin = begin + fold_for_search(entries_[entry].name).size() + 1;
+    std::string_view folded_text(folded_.data() + text_begin, end - 1 - text_begin);
+    return excerpt_of(entries_[entry].text, folded_text, folded_query(query), context);
 }
 
 }  // namespace ui

@@ -100,7 +100,7 @@ void 查找界面::show_results() {
         std::string id = "r";
         id.append(std::to_string(hit.entry));
         tk.call({tree, "insert", "", "end", "-id", id, "-values",
-                 std::vector<std::string>{search_kind_name(e.kind), e.name, search_excerpt(e.text, query)}});
+                 std::vector<std::string>{search_kind_name(e.kind), e.name, index_.excerpt(hit.entry, query)}});
     }
     if (result.total > result.hits.size()) {
         tk.call({tree, "insert", "", "end", "-id", "more", "-values",
