@@ -1,6 +1,6 @@
 // One keystroke's search in the search window, the C++ side of bench/run.sh: on the 20,000 texts
 // of bench/search_data.py, the scan of the folded texts for the query and the excerpts of the rows
-// the window shows (at most kShownRows), without the widget.
+// the window shows (at most kShownRows, cut from the folded texts the index holds), without the widget.
 //
 // usage: tesmir_search_bench --store=STORE.json --keystrokes=LINES.txt --out=RESULT.json [--repeat=N]
 //
@@ -43,7 +43,7 @@ std::string read(const std::string& path) {
 // One keystroke: the scan, then the rows' excerpts.
 std::size_t keystroke(const ui::SearchIndex& index, const std::string& query, std::size_t& chars) {
     ui::SearchIndex::Result result = index.find(query, ui::查找界面::kShownRows);
-    for (const auto& hit : result.hits) chars += ui::search_excerpt(index.entries()[hit.entry].text, query).size();
+    for (const auto& hit : result.hits) chars += index.excerpt(hit.entry, query).size();
     return result.total;
 }
 

@@ -320,6 +320,8 @@ void App::技术内容编辑窗口() {
 }
 
 void App::close_editor() {
+    // What the text area shows goes into the store first, however it came there.
+    if (editor_ui) editor_ui->take_text();
     // A failed save is told by save_data; the editor closes all the same, the store staying in memory.
     save_data();
     back_to_start(skill_edit_window, std::move(editor_ui));

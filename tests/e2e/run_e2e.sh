@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real program on a desktop with a window manager (openbox, see with_openbox.sh), driven from
 # outside with real X input: pick a crop, type one, open the guidance window, export a backup into a
-# folder with a Chinese name through the folder chooser, press a technique button, close the windows
-# as a user does, and check what it wrote and how the window manager stacked the dialogs.
+# folder with a Chinese name through the folder chooser, press a technique button, paste into the
+# editor by Ctrl+V and the middle button, close the windows as a user does, and check what it wrote
+# and how the window manager stacked the dialogs.
 set -uo pipefail
 tesmir="$1" wm_close="$2" resources="$3"
 home=$(mktemp -d)
@@ -121,9 +122,64 @@ wait_for 智能管理助手 1
 "$wm_close" "$guide"
 for _ in $(seq 1 100); do [ -f "$dates" ] && break; sleep 0.1; done
 [ -f "$dates" ] || fail "the seeding-date file was not written"
-for _ in $(seq 1 100); do [ "$(visible 智能管理助手 | wc -l)" -eq 0 ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ "$(visible 智能管理助手 | wc -l)" -eq 0 ] && break; sleep 0.1; done
 [ "$(cat "$dates")" = '["", ""]' ] || fail "seeding-date file: $(cat "$dates")"
 [ "$(visible 智能管理助手 | wc -l)" -eq 0 ] || fail "content windows outlived the guidance window"
+wait_for Corvane 1
+start=$(visible Corvane | head -1)
+
+# The editor ("技术编辑", second on the menu bar) takes text pasted into its text area with real X
+# input, by Ctrl+V and by the middle button, with no key released there afterwards, and stores it
+# under the technique shown: the names typed into its boxes to copy from are never taken.
+eval "$(xdotool getwindowgeometry --shell "$start")"
+editor=
+for _ in $(seq 1 3); do
+  xdotool mousemove $((X + 85)) $((Y + 12)) click 1
+  for _ in $(seq 1 100); do
+    editor=$(visible Corvane | grep -vx "$start" | head -1)
+    [ -n "$editor" ] && break 2
+    sleep 0.1
+  done
+done
+[ -n "$editor" ] || fail "the editor did not open"
+xdotool windowactivate --sync "$editor" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$editor" | sed 's/^/E/')"
+box() {  # box X_FRACTION TEXT: types TEXT into a box of the top row, then selects it all
+  xdotool mousemove $((EX + EWIDTH * $1 / 100)) $((EY + EHEIGHT * 19 / 100)) click --repeat 3 --delay 80 1
+  sleep 0.3
+  xdotool type --delay 50 "$2"
+  sleep 0.3
+  xdotool click --repeat 3 --delay 80 1
+  sleep 0.3
+}
+box 15 PasteByCtrlV42      # the type box: copied to the clipboard
+xdotool key ctrl+c
+sleep 0.3
+box 65 PasteByMiddle17     # the name box: the selection the middle button pastes
+# Into the text area: Ctrl+V at a click, then the middle button elsewhere; then the editor closed.
+xdotool mousemove $((EX + EWIDTH / 2)) $((EY + EHEIGHT * 85 / 100)) click 1
+sleep 0.3
+xdotool key ctrl+v
+sleep 0.3
+xdotool mousemove $((EX + EWIDTH / 4)) $((EY + EHEIGHT * 50 / 100)) click 2
+sleep 0.3
+"$wm_close" "$editor"
+stored_text() {  # the stored text of 栽培技术/选地整地, and whether the typed names were taken
+  python3 - "$store" <<'PY'
+import json, sys
+try:
+    peanut = json.load(open(sys.argv[1], encoding="utf-8"))["花生"]
+except Exception:
+    sys.exit(1)
+text = peanut.get("栽培技术", {}).get("选地整地", "")
+taken = "PasteByCtrlV42" in peanut or "PasteByMiddle17" in peanut.get("栽培技术", {})
+print(("taken " if taken else "") + ("both" if "PasteByCtrlV42" in text and "PasteByMiddle17" in text else "missing"))
+PY
+}
+for _ in $(seq 1 300); do [ "$(stored_text)" = both ] && break; sleep 0.1; done
+[ "$(stored_text)" = both ] || fail "the pasted texts were not stored under 选地整地 ($(stored_text)): $(python3 -c '
+import json, sys; print(json.load(open(sys.argv[1]))["花生"]["栽培技术"]["选地整地"][:300])' "$store" 2>&1)"
+for _ in $(seq 1 300); do [ "$(visible Corvane | grep -cx "$editor")" -eq 0 ] && break; sleep 0.1; done
 wait_for Corvane 1
 "$wm_close" "$(visible Corvane | head -1)"
 for _ in $(seq 1 150); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

@@ -1,6 +1,7 @@
 #include "store/json_form.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/start/start_window.hpp"
+#include "ui/text_area.hpp"
 #include "ui_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,16 @@ protected:
         update();
         ASSERT_TRUE(app->editor_ui);
     }
+    // A fresh start on the fixture's store, for the next case of a table.
+    void reopen_editor() {
+        TearDown();
+        std::filesystem::remove_all(data_folder());
+        state = {};
+        dialogs = {};
+        open_editor();
+    }
+    void close_by_window_button() { call({call({"wm", "protocol", app->skill_edit_window, "WM_DELETE_WINDOW"})}); }
+    const Json on_disk() { return store::parse_json(file()).value["花生"]; }
     ui::技术内容编辑界面& e() { return *app->editor_ui; }
     std::string type() { return tk->get_var(e().技术类型V); }
     std::string name() { return tk->get_var(e().技术名称V); }
@@ -326,11 +337,12 @@ TEST_F(Editor, TypedTextIsCapturedWithItsLineBreakAndWrittenWhenFocusLeaves) {
     call({"event", "generate", e().技术内容, "<KeyRelease>", "-keysym", "Shift_L"});
     EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙，浅播\n\n");
 
-    // A name typed without Return takes the text; the list shows it only after a refresh.
+    // A name typed without Return is not taken: the text stays with the technique it belongs to.
     tk->set_var(e().技术名称V, "新技术");
     call({e().技术内容, "delete", "1.0", "end"});
     type_text("要点");
-    EXPECT_EQ(peanut()["栽培技术"]["新技术"], "要点\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "要点\n");
+    EXPECT_FALSE(peanut()["栽培技术"].contains("新技术"));
     EXPECT_EQ(names(), (std::vector<std::string>{"选地整地", "品种选择"}));
 
     // The menu entry "保存" writes.
@@ -448,18 +460,229 @@ TEST_F(Editor, UndoAndRedoWorkWithinOneTechniqueOnly) {
     EXPECT_EQ(shown(), "深耕细耙xy");
     EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙xy\n");
 
-    // A name typed into the name box (no Return) takes the shown text from the next key on; what
-    // was typed for the name before is no longer undone, neither into the new name nor the old.
+    // A name typed into the name box (no Return) is not taken: the text and its undo history stay
+    // with the technique shown, and the typed name gets nothing.
     tk->set_var(e().技术名称V, "新技术");
     undo();
-    EXPECT_EQ(shown(), "深耕细耙xy");
-    EXPECT_EQ(peanut()["栽培技术"]["新技术"], "深耕细耙xy\n");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙xy\n");
-    // What is typed for the new name is undone as usual.
+    EXPECT_EQ(shown(), "深耕细耙");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙\n");
+    EXPECT_FALSE(peanut()["栽培技术"].contains("新技术"));
     key("z");
-    EXPECT_EQ(shown(), "深耕细耙xyz");
+    EXPECT_EQ(shown(), "深耕细耙z");
     undo();
-    EXPECT_EQ(shown(), "深耕细耙xy");
+    EXPECT_EQ(shown(), "深耕细耙");
+    // Once the name is taken (Return), it is a technique of its own, with its own empty history.
+    press_return("新技术");
+    EXPECT_EQ(shown(), "");
+    key("w");
+    undo();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(peanut()["栽培技术"]["新技术"], "\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙\n");
     call({"event", "generate", e().技术内容, "<FocusOut>"});
     EXPECT_EQ(file(), memory());
+}
+
+// Text can reach the text area without a key being released there: a paste by key or by the middle
+// button, an input method's commit, a cut, undo. Each is in the store before anything reads or
+// writes it: here the editor is closed at once, before the event loop has run again.
+TEST_F(Editor, EveryChangeOfTheTextAreaReachesTheStoreBeforeItIsWritten) {
+    const std::string probe = ".probe";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string stored;
+    } cases[] = {
+        {"Ctrl+V (the clipboard)",
+         [this] {
+             call({"clipboard", "clear"});
+             call({"clipboard", "append", "，浅播"});
+             call({e().技术内容, "mark", "set", "insert", "end-1c"});
+             call({"event", "generate", e().技术内容, "<<Paste>>"});
+         },
+         "深耕细耙，浅播\n"},
+        {"the middle button (the selection)",
+         [&] {
+             call({"entry", probe});
+             call({probe, "insert", 0, "，镇压"});
+             call({probe, "selection", "range", 0, "end"});
+             call({"event", "generate", e().技术内容, "<<PasteSelection>>", "-x", 0, "-y", 0});
+         },
+         "，镇压深耕细耙\n"},
+        {"an input method's commit (a key pressed, released elsewhere)",
+         [this] {
+             call({e().技术内容, "mark", "set", "insert", "end-1c"});
+             call({"event", "generate", e().技术内容, "<KeyPress-x>"});
+         },
+         "深耕细耙x\n"},
+        {"a selection cut",
+         [this] {
+             call({e().技术内容, "tag", "add", "sel", "1.0", "1.2"});
+             call({"event", "generate", e().技术内容, "<<Cut>>"});
+         },
+         "细耙\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen_editor();
+        focus(e().技术内容);
+        c.change();
+        ASSERT_EQ(shown() + "\n", c.stored);
+        close_by_window_button();
+        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], c.stored);
+        EXPECT_EQ(on_disk()["栽培技术"]["品种选择"], "选用良种\n");
+    }
+}
+
+// Each place the editor reads or writes the store, or shows another technique, takes the changed
+// text first: a paste, then one of them at once.
+TEST_F(Editor, APasteIsTakenByWhateverComesNext) {
+    const struct {
+        const char* what;
+        std::function<void()> next;
+    } cases[] = {
+        {"the menu's 保存", [this] { call({e().mainmenubar, "invoke", 0}); }},
+        {"another type picked", [this] { select_type("生育期"); }},
+        {"another name picked", [this] { select_name("品种选择"); }},
+        {"Return on a new name", [this] { press_return("根瘤菌接种"); }},
+        {"+ beside the type box",
+         [this] {
+             tk->set_var(e().技术类型V, "施肥管理");
+             call({e().add_type_button, "invoke"});
+         }},
+        {"- beside the name box on another name",
+         [this] {
+             tk->set_var(e().技术名称V, "品种选择");
+             dialogs.answers = {true};
+             call({e().del_name_button, "invoke"});
+         }},
+        {"the editor's own close command", [this] { call({e().close_command()}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen_editor();
+        call({"clipboard", "clear"});
+        call({"clipboard", "append", "，浅播"});
+        call({e().技术内容, "mark", "set", "insert", "end-1c"});
+        call({"event", "generate", e().技术内容, "<<Paste>>"});
+        c.next();
+        update();
+        if (app->editor_ui) call({e().mainmenubar, "invoke", 0});
+        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], "深耕细耙，浅播\n");
+    }
+}
+
+// A name (or type) typed into its box but not taken (no Return, nothing picked from the list) never
+// receives the text shown: that belongs to the technique last taken, whatever key is pressed in the
+// text area and whatever is done next.
+TEST_F(Editor, ATypedNameThatIsNotTakenNeverGetsAnotherTechniquesText) {
+    const struct {
+        const char* what;
+        std::string box;     // the box typed into
+        std::string typed;   // what is typed there
+        std::string keysym;  // the key pressed in the text area afterwards
+    } cases[] = {
+        {"an existing name, then ↓", "name", "品种选择", "Down"},
+        {"an existing name, then Shift", "name", "品种选择", "Shift_L"},
+        {"a new name, then a letter", "name", "新技术", "a"},
+        {"an existing type, then ↓", "type", "除草剂", "Down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen_editor();
+        const Json before = peanut();
+        focus(c.box == "name" ? e().技术名称 : e().技术类型);
+        tk->set_var(c.box == "name" ? e().技术名称V : e().技术类型V, c.typed);
+        key(c.keysym);
+        // Then a click on the type box, and the editor closed.
+        focus(e().技术类型);
+        close_by_window_button();
+        const Json saved = on_disk();
+        std::string shown_text = c.keysym == "a" ? "深耕细耙a\n" : "深耕细耙\n";
+        EXPECT_EQ(saved["栽培技术"]["选地整地"], shown_text);
+        EXPECT_EQ(saved["栽培技术"]["品种选择"], "选用良种\n");
+        EXPECT_FALSE(saved["栽培技术"].contains("新技术"));
+        EXPECT_EQ(saved["除草剂"], before["除草剂"]);
+        EXPECT_FALSE(saved["除草剂"].contains("选地整地"));
+    }
+}
+
+// Long texts never freeze the editor: a line longer than the wrap limit turns wrapping off, and a
+// text too long to edit is previewed read-only; a note above the area says which and why.
+TEST_F(Editor, LongTextsAreShownWithoutFreezing) {
+    const ui::TextLimits limits;
+    std::string lines;
+    for (std::size_t i = 0; lines.size() < 3 * (limits.whole_chars + 50000); ++i) lines += std::string(79, 'a') + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        bool wrap, whole;
+        std::string note;  // a piece of the note; empty: no note
+    } cases[] = {
+        {"a line at the wrap limit", std::string(limits.wrap_line, 'a'), true, true, ""},
+        {"a longer line", std::string(limits.wrap_line, 'a') + "花\n短", false, true, "有一行长达 4,001 字"},
+        {"a text too long to edit", lines, true, false, "共 " + ui::group_digits(lines.size()) + " 字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store["花生"]["栽培技术"]["选地整地"] = c.text;
+        reopen_editor();
+        const ui::TextArea& area = e().text_area();
+        EXPECT_EQ(cget(area.text, "-wrap"), c.wrap ? "char" : "none");
+        EXPECT_EQ(call({"winfo", "manager", area.xbar}), c.wrap ? "" : "pack");
+        EXPECT_EQ(cget(area.text, "-state"), c.whole ? "normal" : "disabled");
+        EXPECT_EQ(e().text_whole(), c.whole);
+        if (c.note.empty()) {
+            EXPECT_EQ(call({"winfo", "manager", area.note}), "");
+        } else {
+            EXPECT_EQ(call({"winfo", "manager", area.note}), "pack");
+            EXPECT_NE(cget(area.note, "-text").find(c.note), std::string::npos) << cget(area.note, "-text");
+        }
+        EXPECT_EQ(shown(), c.whole ? c.text : c.text.substr(0, limits.preview_chars));
+        // Keys, focus leaving and closing never store a preview in place of the text.
+        key("b");
+        call({"event", "generate", e().技术内容, "<FocusOut>"});
+        close_by_window_button();
+        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], c.whole ? c.text + "b\n" : c.text);
+    }
+}
+
+TEST_F(Editor, APasteTooLongToEditIsKeptWholeAndCtrlZTakesItBack) {
+    const ui::TextLimits limits;
+    open_editor();
+    auto paste = [&](const std::string& text) {
+        call({"clipboard", "clear"});
+        call({"clipboard", "append", text});
+        call({e().技术内容, "mark", "set", "insert", "end-1c"});
+        call({"event", "generate", e().技术内容, "<<Paste>>"});
+        update();
+    };
+    const ui::TextArea& area = e().text_area();
+    // A long line: no wrapping until Return breaks it.
+    paste(std::string(limits.wrap_line, 'x'));
+    EXPECT_EQ(cget(area.text, "-wrap"), "none");
+    EXPECT_EQ(call({"winfo", "manager", area.note}), "pack");
+    call({e().技术内容, "insert", "1.2000", "\n"});
+    update();
+    EXPECT_EQ(cget(area.text, "-wrap"), "char");
+    EXPECT_EQ(call({"winfo", "manager", area.note}), "");
+    const std::string before = shown() + "\n";
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before);
+
+    // Past the size an area can be edited at: kept whole in the store, shown in part, read-only.
+    const std::string big(limits.whole_chars, 'y');
+    paste(big);
+    EXPECT_FALSE(e().text_whole());
+    EXPECT_EQ(cget(area.text, "-state"), "disabled");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before.substr(0, before.size() - 1) + big + "\n");
+    EXPECT_EQ(call({e().技术内容, "count", "-chars", "1.0", "end-1c"}), std::to_string(limits.preview_chars));
+    // Ctrl+Z: the text as it was before the paste, editable again.
+    call({"event", "generate", e().技术内容, "<<Undo>>"});
+    update();
+    EXPECT_TRUE(e().text_whole());
+    EXPECT_EQ(cget(area.text, "-state"), "normal");
+    EXPECT_TRUE(shown() == before);
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before);
+    close_by_window_button();
+    EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], before);
 }

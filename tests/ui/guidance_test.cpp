@@ -486,3 +486,37 @@ TEST_F(Guidance, HelpFallsBackToTheHtmlPage) {
     EXPECT_EQ(opener.opened, (std::vector<std::filesystem::path>{docx, html}));
     EXPECT_TRUE(dialogs.calls.empty());
 }
+
+// A content window shows any text without freezing: a line past the wrap limit is not wrapped, a
+// text too long is shown only in its beginning, read-only; the note above it says so.
+TEST_F(Guidance, ContentWindowsShowLongTextsWithoutFreezing) {
+    const ui::TextLimits limits;
+    const std::string too_long(limits.whole_chars + 1, 'a');
+    const struct {
+        const char* technique;
+        std::string text;
+        bool wrap, whole;
+        std::string note;
+    } cases[] = {
+        {"选地整地", std::string(limits.wrap_line, 'a'), true, true, ""},
+        {"品种选择", std::string(limits.wrap_line + 1, 'a'), false, true, "有一行长达 4,001 字"},
+        {"种子处理", too_long, false, false, "共 400,001 字"},
+    };
+    for (const auto& c : cases) store["花生"]["栽培技术"][c.technique] = c.text;
+    open_guidance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.technique);
+        press(c.technique);
+        const ui::TextArea& area = last_content().text_area;
+        EXPECT_EQ(cget(area.text, "-wrap"), c.wrap ? "char" : "none");
+        EXPECT_EQ(call({"winfo", "manager", area.xbar}), c.wrap ? "" : "pack");
+        EXPECT_EQ(cget(area.text, "-state"), c.whole ? "normal" : "disabled");
+        EXPECT_EQ(content_text(last_content()), c.whole ? c.text : c.text.substr(0, limits.preview_chars));
+        if (c.note.empty()) {
+            EXPECT_EQ(call({"winfo", "manager", area.note}), "");
+        } else {
+            const std::string note = cget(area.note, "-text");
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+        }
+    }
+}

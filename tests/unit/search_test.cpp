@@ -114,6 +114,45 @@ TEST(SearchExcerpt, AroundTheFirstMatch) {
         {"", "x", 12, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ui::search_excerpt(c.text, c.query, c.context), c.excerpt) << c.text;
+    // The index cuts the same excerpts from the folded texts it holds (names whose folded form is
+    // shorter than they are come before each text there).
+    std::vector<ui::SearchEntry> entries;
+    for (const auto& c : cases) entries.push_back({ui::SearchKind::technique, "ＡＢ名　", c.text});
+    const ui::SearchIndex index(entries);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(index.excerpt(i, cases[i].query, cases[i].context), cases[i].excerpt) << cases[i].text;
+    }
+}
+
+// A match far into a long text: what comes before it (full-width forms, which fold shorter, the
+// ideographic space, bytes that are not UTF-8) only moves it, never changes the excerpt.
+TEST(SearchExcerpt, FarIntoALongText) {
+    const struct {
+        const char* what;
+        std::string before;
+        std::string last_four;  // its last four characters, before the match
+    } cases[] = {
+        {"Chinese", "花生轮作", "花生轮作"},
+        {"full-width forms", "Ａ，ｂ！", "Ａ，ｂ！"},
+        {"the ideographic space", "\u3000x", "\u3000x\u3000x"},
+        {"a lone continuation byte and a cut form", "\x80\xEF\xBCz", "\x80\xEF\xBCz"},
+        {"four-byte characters", "𠮷🥜", "𠮷🥜𠮷🥜"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (int i = 0; i < 5000; ++i) text += c.before;
+        text += "一二三四五六七八九十";
+        for (int i = 0; i < 5000; ++i) text += c.before;
+        const std::string got = ui::search_excerpt(text, "五六", 2);
+        EXPECT_EQ(got, "…三四五六七八…");
+        const ui::SearchIndex index({{ui::SearchKind::technique, "名", text}});
+        EXPECT_EQ(index.excerpt(0, "五六", 2), got);
+        // Context reaching back into the repeated part: as many characters as asked for.
+        const std::string wide = ui::search_excerpt(text, "一二", 4);
+        EXPECT_EQ(index.excerpt(0, "一二", 4), wide);
+        EXPECT_EQ(wide, "…" + c.last_four + "一二三四五六…");
+    }
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     tk.call({"pack", frameTask, "-fill", "both", "-expand", 1});
 
     std::string text_frame = tk::child_path(frameTask, "text");
-    技术内容 = tk::scrolled_text(tk, text_frame, {"-background", "wheat", "-height", 100, "-font",
-                                          std::vector<std::string>{"宋体", "16"}});
-    tk.call({技术内容, "insert", "1.0", text});
+    text_area = make_text_area(tk, text_frame, {"-background", "wheat", "-height", 100, "-font",
+                                               std::vector<std::string>{"宋体", "16"}});
+    技术内容 = text_area.text;
+    show_in_text_area(tk, text_area, text, false);
     tk.call({frameTask, "add", text_frame});
 
     pic_frame = tk::child_path(frameTask, "pic_frame");

@@ -4,6 +4,7 @@
 #include "platform/pictures.hpp"
 #include "tk/tk.hpp"
 #include "ui/content/picture_loader.hpp"
+#include "ui/text_area.hpp"
 #include "ui/window.hpp"
 
 #include <memory>
@@ -36,6 +37,7 @@ public:
     std::string crop_label;
     std::string frameTask;
     std::string 技术内容;  // the text area
+    TextArea text_area;   // it, its bars and its note (a text too long to show whole)
     std::string pic_frame;
     std::string button_pic_frame;
     std::string last_button, next_button;

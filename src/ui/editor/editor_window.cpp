@@ -80,26 +80,49 @@ void 技术内容编辑界面::添加部件() {
     add_name_button = button("add_name", "+", [this](const tk::Args&) { add_skill(); }, 0, 3);
     del_name_button = button("del_name", "-", [this](const tk::Args&) { del_skill(); }, 1, 3);
 
-    std::string text_frame = tk::child_path(master, "text");
-    技术内容 = tk::scrolled_text(tk, text_frame,
-                               {"-font", std::vector<std::string>{"宋体", "16"}, "-background", "wheat", "-undo", 1});
-    tk.call({"pack", text_frame, "-fill", "both", "-expand", 1});
+    area_ = make_text_area(tk, tk::child_path(master, "text"),
+                           {"-font", std::vector<std::string>{"宋体", "16"}, "-background", "wheat", "-undo", 1});
+    技术内容 = area_.text;
+    tk.call({"pack", area_.frame, "-fill", "both", "-expand", 1});
+    // Every change of the area's content, whatever made it (a key, an input method's commit, a
+    // paste by key or middle button, undo), marks the area modified; the mark's event takes it.
+    tk.bind(技术内容, "<<Modified>>", cmd([this](const tk::Args&) { text_modified(); }));
     tk.bind(技术内容, "<KeyRelease>", cmd([this](const tk::Args&) { save_skill_crop(); }));
     tk.bind(技术内容, "<FocusOut>", cmd([this](const tk::Args&) { save_data(); }));
-
-    // The text area's undo history belongs to one technique: once the type or the name the text
-    // is kept under changes, Ctrl+Z (or redo) must not bring back what was typed for another one.
-    const std::string forget = cmd([this](const tk::Args&) { forget_undo(); }).name();
-    for (const std::string& var : {技术类型V, 技术名称V}) tk.call({"trace", "add", "variable", var, "write", forget});
+    tk.bind(技术内容, "<<Undo>>", cmd([this](const tk::Args&) { undo_long_change(); }));
 }
 
 void 技术内容编辑界面::forget_undo() { tk_.call({技术内容, "edit", "reset"}); }
 
+// The text area's undo history belongs to one technique: once another is shown, Ctrl+Z (or redo)
+// must not bring back what was typed for the one before.
 void 技术内容编辑界面::replace_text(const std::string& text) {
-    tk_.call({技术内容, "delete", "1.0", "end"});
-    if (!text.empty()) tk_.call({技术内容, "insert", "1.0", text});
-    // What the program puts in the area is never an edit to undo.
+    const TextFit fit = show_in_text_area(tk_, area_, text, true);
+    whole_ = fit.whole;
+    before_long_.reset();
+    // What the program puts in the area is never an edit to undo, nor a change to take.
     forget_undo();
+    tk_.call({技术内容, "edit", "modified", 0});
+}
+
+void 技术内容编辑界面::show_text_of(const std::string& type, const std::string& name, const std::string& text) {
+    text_type_ = type;
+    text_name_ = name;
+    replace_text(text);
+}
+
+void 技术内容编辑界面::text_modified() {
+    // Resetting the mark raises the event once more, finding the area unmodified.
+    if (tk_.call({技术内容, "edit", "modified"}) == "1") save_skill_crop();
+}
+
+void 技术内容编辑界面::take_text() { text_modified(); }
+
+void 技术内容编辑界面::undo_long_change() {
+    if (whole_ || !before_long_) return;
+    std::string before = std::move(*before_long_);
+    store::ensure_object(peanut(), text_type_, store::kPeanutRecord)[text_name_] = before;
+    replace_text(before);
 }
 
 void 技术内容编辑界面::ensure_standard_record() { store::ensure_peanut_record(svc_.state().skill_data_dict); }
@@ -136,7 +159,7 @@ void 技术内容编辑界面::first_selection() {
 }
 
 void 技术内容编辑界面::show_skill_text(const std::string& type, const std::string& name) {
-    replace_text(stored_text(type, name));
+    show_text_of(type, name, stored_text(type, name));
 }
 
 std::string 技术内容编辑界面::stored_text(const std::string& type, const std::string& name) const {
@@ -150,9 +173,13 @@ std::string 技术内容编辑界面::stored_text(const std::string& type, const
     return n->is_string() ? n->get<std::string>() : store::to_json_text(*n);
 }
 
-void 技术内容编辑界面::save_data() { svc_.save_store(); }
+void 技术内容编辑界面::save_data() {
+    take_text();
+    svc_.save_store();
+}
 
 void 技术内容编辑界面::skill_type_change() {
+    take_text();
     std::string type = type_text();
     tk_.call({技术名称_label, "configure", "-text", type});
     if (!peanut().contains(type)) peanut()[type] = Json::object();
@@ -167,9 +194,13 @@ void 技术内容编辑界面::skill_type_change() {
     show_skill_text(type, name_text());
 }
 
-void 技术内容编辑界面::skill_name_change() { show_skill_text(type_text(), name_text()); }
+void 技术内容编辑界面::skill_name_change() {
+    take_text();
+    show_skill_text(type_text(), name_text());
+}
 
 void 技术内容编辑界面::save_技术名称() {
+    take_text();
     std::string name = name_text(), type = type_text();
     Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
     if (!t.contains(name)) t[name] = "";
@@ -179,6 +210,7 @@ void 技术内容编辑界面::save_技术名称() {
 }
 
 void 技术内容编辑界面::add_skill_type() {
+    take_text();
     std::string type = type_text();
     ensure_standard_record();
     store::ensure_object(peanut(), type, store::kPeanutRecord);
@@ -188,10 +220,11 @@ void 技术内容编辑界面::add_skill_type() {
     tk_.set_var(技术名称V, "");
     set_names(names_of(type));
     svc_.save_store();
-    replace_text("");
+    show_text_of(type, "", "");
 }
 
 void 技术内容编辑界面::del_skill_type() {
+    take_text();
     std::string type = type_text();
     Json& record = peanut();
     auto t = record.find(type);
@@ -228,6 +261,7 @@ bool holds_text(const Json& value) {
 }
 
 void 技术内容编辑界面::del_skill() {
+    take_text();
     std::string type = type_text(), name = name_text();
     Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
     if (!t.contains(name)) return;
@@ -247,15 +281,28 @@ void 技术内容编辑界面::del_skill() {
         show_skill_text(type, names.front());
     } else {
         tk_.set_var(技术名称V, "");
-        replace_text("");
+        show_text_of(type, "", "");
     }
     svc_.save_store();
 }
 
 void 技术内容编辑界面::save_skill_crop() {
-    std::string type = type_text(), name = name_text();
-    Json& t = store::ensure_object(peanut(), type, store::kPeanutRecord);
-    t[name] = tk_.call({技术内容, "get", "1.0", "end"});
+    // A preview is only the beginning of the stored text: never taken back.
+    if (!whole_) return;
+    std::string text = tk_.call({技术内容, "get", "1.0", "end"});
+    tk_.call({技术内容, "edit", "modified", 0});
+    Json& value = store::ensure_object(peanut(), text_type_, store::kPeanutRecord)[text_name_];
+    const TextFit fit = fit_text(text);
+    if (!fit.whole) {
+        // Too long to edit now (a large paste): kept whole, shown in part; Ctrl+Z goes back.
+        std::string before = value.is_string() ? value.get<std::string>() : value.is_null() ? "" : store::to_json_text(value);
+        value = text;
+        replace_text(text);
+        before_long_ = std::move(before);
+        return;
+    }
+    value = std::move(text);
+    lay_out_text_area(tk_, area_, fit, text_fit_note(fit, true));
 }
 
 void 技术内容编辑界面::frame_resize(int width) {

@@ -3,8 +3,10 @@
 
 #include "store/json_form.hpp"
 #include "tk/tk.hpp"
+#include "ui/text_area.hpp"
 #include "ui/window.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,12 @@ public:
     void save_技术名称();
     void add_skill();
     void del_skill();
+    // Puts the text area's text into the store in memory under the technique it belongs to (saving
+    // to disk is save_data).
     void save_skill_crop();
+    // The same, when the text area has changed since its text was last taken: run before anything
+    // reads or writes the store, changes the technique shown, or closes the editor.
+    void take_text();
     void frame_resize(int width);
     void 关闭_技术编辑();
 
@@ -42,6 +49,15 @@ public:
     std::string add_type_button, del_type_button, add_name_button, del_name_button;
     std::string 技术内容;
 
+    // The technique the text area's text belongs to: the type and name last taken (picked from a
+    // list, Return or "+", or shown by the program), whatever the boxes show while a name is typed.
+    const std::string& text_type() const { return text_type_; }
+    const std::string& text_name() const { return text_name_; }
+    // Whether the area shows its text whole (and so can be edited); a text too long to edit is
+    // previewed read-only and never taken back from the area.
+    bool text_whole() const { return whole_; }
+    const TextArea& text_area() const { return area_; }
+
 private:
     void 添加部件();
     void first_selection();
@@ -50,11 +66,23 @@ private:
     std::vector<std::string> names_of(const std::string& type);
     void set_names(const std::vector<std::string>& names);
     std::string stored_text(const std::string& type, const std::string& name) const;
+    // Shows `text` as the text of that technique, with no undo history.
+    void show_text_of(const std::string& type, const std::string& name, const std::string& text);
     // Puts the text into the text area in place of what it shows, with no undo history.
     void replace_text(const std::string& text);
     void forget_undo();
+    // The text area's content changed (<<Modified>>, whatever changed it).
+    void text_modified();
+    // Ctrl+Z while a change that made the text too long to edit is previewed: the text before it.
+    void undo_long_change();
     std::string type_text() { return tk_.get_var(技术类型V); }
     std::string name_text() { return tk_.get_var(技术名称V); }
+
+    TextArea area_;
+    std::string text_type_, text_name_;
+    bool whole_ = true;
+    // The technique's text before the change that made it too long to edit, for Ctrl+Z.
+    std::optional<std::string> before_long_;
 };
 
 }  // namespace ui

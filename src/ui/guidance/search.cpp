@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace ui {
 
@@ -163,41 +164,102 @@ SearchIndex build_search_index(const store::Json& store, const std::vector<Gener
     return SearchIndex(std::move(entries));
 }
 
-std::string search_excerpt(std::string_view text, std::string_view query, std::size_t context) {
-    std::string folded;
-    folded.reserve(text.size());
+namespace {
+
+// The query as the search compares it: folded, without spaces at either end.
+std::string folded_query(std::string_view query) {
     std::string q = fold_for_search(query);
     std::size_t first = q.find_first_not_of(' '), last = q.find_last_not_of(' ');
-    q = first == std::string::npos ? std::string() : q.substr(first, last - first + 1);
+    return first == std::string::npos ? std::string() : q.substr(first, last - first + 1);
+}
 
-    // Where each character of `text` begins, and where its folded form begins.
-    std::vector<std::size_t> at, folded_at;
-    at.reserve(text.size() + 1);
-    folded_at.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size();) {
-        at.push_back(i);
-        folded_at.push_back(folded.size());
-        i += fold_one(text, i, folded);
-    }
-    at.push_back(text.size());
-    folded_at.push_back(folded.size());
-    const std::size_t chars = at.size() - 1;
+// Whether the character at `i` folds to one byte in place of three (a full-width form, or the
+// ideographic space): the only characters whose folded form is shorter.
+inline bool folds_shorter(std::string_view s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c != 0xEF && c != 0xE3) [[likely]]
+        return false;
+    const store::utf8::Decoded d = store::utf8::decode(s, i, store::utf8::Rules::Shape);
+    return d.length == 3 && ((d.code_point >= 0xFF01 && d.code_point <= 0xFF5E) || d.code_point == 0x3000);
+}
 
-    std::size_t match = q.empty() ? std::string::npos : folded.find(q);
-    std::size_t from = 0, to = std::min(chars, 2 * context);  // in characters
-    if (match != std::string::npos) {
-        std::size_t m0 = static_cast<std::size_t>(std::lower_bound(folded_at.begin(), folded_at.end(), match) -
-                                                  folded_at.begin());
-        std::size_t m1 = static_cast<std::size_t>(
-            std::lower_bound(folded_at.begin(), folded_at.end(), match + q.size()) - folded_at.begin());
-        from = m0 > context ? m0 - context : 0;
-        to = std::min(chars, m1 + context);
+// search_excerpt with the text's folded form given. The match is found in the folded form; the
+// bytes before it are only scanned for characters that fold shorter (which is all that makes its
+// place in the text differ), and characters are walked one by one only around the excerpt itself:
+// a text of tens of megabytes costs about what a scan of it does.
+std::string excerpt_of(std::string_view text, std::string_view folded, const std::string& q, std::size_t context) {
+    const std::size_t npos = std::string::npos;
+    // Horspool's skip table: a plain find stops at every lead byte, which Chinese text shares.
+    std::size_t match = npos;
+    if (!q.empty()) {
+        auto at = std::search(folded.begin(), folded.end(), std::boyer_moore_horspool_searcher(q.begin(), q.end()));
+        if (at != folded.end()) match = static_cast<std::size_t>(at - folded.begin());
     }
+    // Where the walk starts (a character's first byte), and where its folded form starts.
+    std::size_t start = 0, start_folded = 0;
+    if (match != npos) {
+        // The text's place of the folded match: two bytes further for each shorter fold before it.
+        std::size_t shorter = 0;
+        for (std::size_t i = 0; i < text.size() && i - 2 * shorter < match; ++i) {
+            if (folds_shorter(text, i)) {
+                ++shorter;
+                i += 2;
+            }
+        }
+        const std::size_t place = std::min(text.size(), match + 2 * shorter);
+        // Back by more bytes than `context` characters take; a byte that is no continuation byte
+        // always begins a character, whatever comes before it.
+        const std::size_t back = 4 * (context + 2);
+        start = place > back ? place - back : 0;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+        std::size_t shorter_after = 0;
+        for (std::size_t i = start; i < place; ++i) {
+            if (folds_shorter(text, i)) {
+                ++shorter_after;
+                i += 2;
+            }
+        }
+        start_folded = start - 2 * (shorter - shorter_after);
+    }
+    std::vector<std::size_t> ring(context + 1);  // byte starts of the last context + 1 characters
+    std::size_t from_byte = start;
+    std::size_t to = match == npos ? 2 * context : npos;
+    bool in_match = false;
+    std::size_t k = 0, f = start_folded;  // the character's number from `start`, its folded start
+    std::size_t i = start;
+    for (;; ++k) {
+        ring[k % ring.size()] = i;
+        if (match != npos && !in_match && f >= match) {
+            in_match = true;
+            from_byte = ring[(k > context ? k - context : 0) % ring.size()];
+        }
+        if (in_match && to == npos && f >= match + q.size()) to = k + context;
+        if (k == to || i >= text.size()) break;
+        const std::size_t n = store::utf8::decode(text, i, store::utf8::Rules::Shape).length;
+        f += folds_shorter(text, i) ? 1 : n;
+        i += n;
+    }
+    const std::size_t to_byte = std::min(i, text.size());
     std::string out;
-    if (from > 0) out += "…";
-    append_as_line(out, text, at[from], at[to]);
-    if (to < chars) out += "…";
+    if (from_byte > 0) out += "…";
+    append_as_line(out, text, from_byte, to_byte);
+    if (to_byte < text.size()) out += "…";
     return out;
+}
+
+}  // namespace
+
+std::string search_excerpt(std::string_view text, std::string_view query, std::size_t context) {
+    return excerpt_of(text, fold_for_search(text), folded_query(query), context);
+}
+
+std::string SearchIndex::excerpt(std::size_t entry, std::string_view query, std::size_t context) const {
+    if (entry >= entries_.size()) return {};
+    // The entry's folded name, a separator, its folded text, a separator.
+    const std::size_t begin = starts_[entry], end = starts_[entry + 1];
+    const std::size_t text_begin = begin + fold_for_search(entries_[entry].name).size() + 1;
+    std::string_view folded_text(folded_.data() + text_begin, end - 1 - text_begin);
+    return excerpt_of(entries_[entry].text, folded_text, folded_query(query), context);
 }
 
 std::vector<TextSpan> match_spans(std::string_view text, std::string_view query, std::size_t limit) {

@@ -53,6 +53,8 @@ public:
     // The entries whose name or text contains the folded query. A query that is empty, or only
     // spaces once folded, finds nothing.
     Result find(std::string_view query, std::size_t limit) const;
+    // search_excerpt of an entry's text, from the folded form the index already holds.
+    std::string excerpt(std::size_t entry, std::string_view query, std::size_t context = 12) const;
 
 private:
     std::vector<SearchEntry> entries_;

@@ -101,7 +101,7 @@ void 查找界面::show_results() {
         std::string id = "r";
         id.append(std::to_string(hit.entry));
         tk.call({tree, "insert", "", "end", "-id", id, "-values",
-                 std::vector<std::string>{search_kind_name(e.kind), e.name, search_excerpt(e.text, query)}});
+                 std::vector<std::string>{search_kind_name(e.kind), e.name, index_.excerpt(hit.entry, query)}});
     }
     if (result.total == 0 && fold_for_search(query).find_first_not_of(' ') != std::string::npos) {
         tk.call({tree, "insert", "", "end", "-id", "none", "-values", std::vector<std::string>{"", "没有找到", ""}});
