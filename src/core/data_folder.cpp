@@ -189,14 +189,15 @@ MoveResult DataFolder::move_to(const fs::path& target) {
         }
     }
 
-    // When the run does not move, the folder is left as it was found.
+    // When the run does not move, the folder is left as it was found (the lock let go first: on
+    // Windows a held lock file cannot be deleted, not even by its holder).
     auto give_back = [&] {
         if (target_lock.state() != platform::FolderLock::State::Held) return;
+        target_lock = platform::FolderLock();
         if (lock_file_made) {
             std::error_code ec;
             fs::remove(target / platform::kLockFileName, ec);
         }
-        target_lock = platform::FolderLock();
     };
 
     const CopyOutcome copied = copy_data_files(state_, target);
