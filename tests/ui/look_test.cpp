@@ -68,6 +68,9 @@ protected:
             const std::string cls = call({"winfo", "class", w});
             if (cls != "TLabel" && cls != "TButton" && cls != "TEntry" && cls != "TCombobox") continue;
             const std::string name = w + " (" + cls + ")";
+            // A widget laid out by no geometry manager is one the window holds back until it is
+            // needed (a note shown only over a long text).
+            if (call({"winfo", "manager", w}).empty()) continue;
             if (call({"winfo", "ismapped", w}) != "1") {
                 faults.push_back(name + " is not shown");
                 continue;
