@@ -10,6 +10,7 @@
 # 3. Pictures: showing one, "下一张" onto costly ones, and "下一张" on ordinary photos against a
 #    Python program with Tkinter and Pillow.
 # 4. One keystroke's search, against Python.
+# 5. Long texts: keys in the editor after a large paste, a content window and a search on 40 MB.
 #
 # Knobs (environment): SAVE_ROUNDS (3) rounds of SAVE_REPETITIONS (5) samples of the mean of
 # SAVE_ITERATIONS (5) calls, for each side; STARTUP_RUNS (30) runs of each; BUSY_WAIT (30) seconds
@@ -44,7 +45,7 @@ startup_runs=${STARTUP_RUNS:-30}
 
 save_bench="$build/bench/tesmir_save_bench"
 program="$build/tesmir"
-for f in "$save_bench" "$program" "$build/bench/tesmir_search_bench"; do
+for f in "$save_bench" "$program" "$build/bench/tesmir_search_bench" "$build/bench/tesmir_editor_bench"; do
   if [ ! -x "$f" ]; then
     echo "run.sh: $f is missing; build with -DTESMIR_BENCH=ON first (make bench)" >&2
     exit 1
@@ -132,6 +133,10 @@ mkdir -p "$work/search"
 "$python" "$here/search_py.py" --store "$work/search/store.json" --keystrokes "$work/search/keystrokes.txt" \
   --ours "$work/search/ours.json" --repeat "${SEARCH_REPEAT:-50}" --markdown "$work/search/search.md"
 
+echo "== Long texts: the editor, a content window and the search on texts of up to 40 MB"
+"$python" "$here/long_texts.py" --bench "$build/bench/tesmir_editor_bench" --resources "$root/resources" \
+  --markdown "$work/long_texts.md"
+
 busy_after=$("$python" "$here/busy.py")
 
 echo
@@ -139,4 +144,4 @@ echo
   --startup "$work/startup.json" --markdown "$work/results.md" \
   --busy "$busy_before" "$busy_after"
 echo
-echo "(results also in $work/results.md, $work/pictures/pictures.md, $work/hostile/hostile.md, $work/next/next.md and $work/search/search.md)"
+echo "(results also in $work/results.md, $work/pictures/pictures.md, $work/hostile/hostile.md, $work/next/next.md, $work/search/search.md and $work/long_texts.md)"
