@@ -105,19 +105,29 @@ TEST_F(DataSafety, AStoreThatMustNotBeWrittenIsNeverWrittenAndEverySaveSaysWhy) 
 }
 
 TEST_F(DataSafety, ASecondCopyBringsTheCurrentWindowToTheFront) {
+    // A window manager maps and iconifies windows in its own time (under Wine, a slow time): the
+    // state is read once it has settled, for up to `tries` × 20 ms.
+    auto settled_state = [this](const std::string& window, const std::string& expected, int tries = 150) {
+        std::string state;
+        for (int i = 0; i < tries; ++i) {
+            update();
+            state = call({"wm", "state", window});
+            if (state == expected) break;
+            call({"after", 20});
+        }
+        return state;
+    };
     start();
     call({"wm", "iconify", app->start_window});
-    update();
+    settled_state(app->start_window, "iconic", 50);  // with no window manager it stays "normal"
     call({app::App::kRaiseCommand});
-    update();
-    EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
+    EXPECT_EQ(settled_state(app->start_window, "normal"), "normal");
 
     call({app->start_ui->mainmenubar, "invoke", 1});  // the editor, in place of the start window
     update();
     call({"wm", "iconify", app->skill_edit_window});
-    update();
+    settled_state(app->skill_edit_window, "iconic", 50);
     call({app::App::kRaiseCommand});
-    update();
-    EXPECT_EQ(call({"wm", "state", app->skill_edit_window}), "normal");
+    EXPECT_EQ(settled_state(app->skill_edit_window, "normal"), "normal");
     EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
 }

@@ -216,7 +216,8 @@ TEST_F(PictureArea, ThePictureArrivesWithoutTheLoopPollingForIt) {
     ASSERT_TRUE(pump_until([&] { return area_text(c) == ui::按钮技术内容显示界面::kLoadingText; }));
     update();
 
-    // Half a second of waiting: a 10 ms poll would have woken the loop about 50 times.
+    // Half a second of waiting: a 10 ms poll would have woken the loop about 50 times; the window
+    // system's own events take a few passes (about ten under Wine).
     bool over = false;
     int passes = 0;
     tk->after(500, [&] { over = true; });
@@ -224,7 +225,7 @@ TEST_F(PictureArea, ThePictureArrivesWithoutTheLoopPollingForIt) {
         tk->do_one_event();
         ++passes;
     }
-    EXPECT_LT(passes, 10);
+    EXPECT_LT(passes, 25);
     EXPECT_TRUE(c.loading());
 
     gate.release();
