@@ -2,7 +2,7 @@
 PACKAGES := cmake make g++ pkg-config python3 \
 	tcl8.6-dev tk8.6-dev nlohmann-json3-dev libicu-dev libvips-dev libfontconfig-dev \
 	libgtest-dev libbenchmark-dev libjpeg-turbo-progs \
-	xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-noto-cjk openbox
+	xvfb xauth x11-utils x11-xserver-utils xdotool xdg-utils imagemagick fonts-noto-cjk openbox
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The benchmarks' Python side of "下一张": Tkinter and Pillow for Debian's python3.

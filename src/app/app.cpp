@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "platform/dialogs.hpp"
+#include "platform/display.hpp"
 #include "platform/files.hpp"
 #include "platform/window_icon.hpp"
 #include "store/growth_stage.hpp"
@@ -10,6 +11,7 @@
 #include "ui/editor/editor_window.hpp"
 #include "ui/settings/settings_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
+#include "ui/scale.hpp"
 #include "ui/start/start_window.hpp"
 
 #include <algorithm>
@@ -36,6 +38,8 @@ App::App(core::DataFolder& data, tk::Interp& tk, platform::Dialogs& dialogs, con
 void App::start() {
     // The toolkit's root window only anchors the program's windows; it is never shown.
     tk_.call({"wm", "withdraw", "."});
+    // Read once: the windows keep one scale for the run (Tk itself never follows a change).
+    state_.display_scale = ui::scale_for_dpi(platform::display_dpi(tk_));
     tk_.set_background_error_handler([this](const std::string& message) {
         dialogs_.error("程序错误", "程序内部出现错误：\n" + message + "\n\n已输入的数据仍保留在程序中。");
     });
@@ -206,7 +210,7 @@ void App::启动窗口() {
     state_.screenheight = maxsize.size() == 2 ? std::stoi(maxsize[1]) : 0;
     start_ui = std::make_unique<ui::启动界面>(services_, start_window);
     tk_.call({"wm", "protocol", start_window, "WM_DELETE_WINDOW", start_ui->close_command()});
-    tk_.call({"wm", "geometry", start_window, centred_geometry(860, 400, state_.screenwidth, state_.screenheight)});
+    place(start_window, 860, 400);
     apply_icon(start_window);
 }
 
@@ -235,7 +239,7 @@ void App::技术窗口() {
     });
     int sw = tk_.call_int({"winfo", "screenwidth", guidance_window});
     int sh = tk_.call_int({"winfo", "screenheight", guidance_window});
-    tk_.call({"wm", "geometry", guidance_window, centred_geometry(900, 455, sw, sh)});
+    place_scaled(guidance_window, services_.px(900), services_.px(455), sw, sh);
     tk_.call({"wm", "maxsize", guidance_window, sw, sh});
     apply_icon(guidance_window);
 }
@@ -271,7 +275,7 @@ std::string App::技术内容显示窗口() {
     std::string window = skill_show_window;
     tk_.call({"wm", "resizable", window, 1, 1});
     platform::keep_on_top(tk_, window);
-    tk_.call({"wm", "geometry", window, centred_geometry(1000, 450, state_.screenwidth, state_.screenheight)});
+    place(window, 1000, 450);
     return window;
 }
 
@@ -314,8 +318,8 @@ void App::技术内容编辑窗口() {
     std::vector<std::string> maxsize = tk_.call_list({"wm", "maxsize", skill_edit_window});
     int w = maxsize.size() == 2 ? std::stoi(maxsize[0]) : 0;
     int h = maxsize.size() == 2 ? std::stoi(maxsize[1]) : 0;
-    tk_.call({"wm", "geometry", skill_edit_window,
-             centred_geometry(static_cast<int>(w * 0.6), static_cast<int>(h * 0.6), w, h)});
+    // A share of the screen, which needs no scaling.
+    place_scaled(skill_edit_window, static_cast<int>(w * 0.6), static_cast<int>(h * 0.6), w, h);
     apply_icon(skill_edit_window);
 }
 
@@ -344,13 +348,25 @@ void App::open_settings() {
 void App::设置窗口() {
     configure_window = new_toplevel("settings", "数据路径设置", &close_settings_,
                                     [this] { close_settings(settings_ui && settings_ui->folder_chosen); });
-    tk_.call({"wm", "geometry", configure_window, centred_geometry(860, 100, state_.screenwidth, state_.screenheight)});
+    place(configure_window, 860, 100);
     apply_icon(configure_window);
 }
 
 void App::close_settings(bool folder_chosen) {
     if (folder_chosen) services_.tell_if_failed(data_.save_folder_choice());
     back_to_start(configure_window, std::move(settings_ui));
+}
+
+void App::place(const std::string& window, int width, int height) {
+    place_scaled(window, services_.px(width), services_.px(height), state_.screenwidth, state_.screenheight);
+}
+
+void App::place_scaled(const std::string& window, int width, int height, int screen_width, int screen_height) {
+    // Room for what the window manager adds (title bar, borders) and a menu bar: about 64 pixels at
+    // 96 DPI on Windows 10 and the usual X11 desktops.
+    const ui::Placement p = ui::place_window(width, height, screen_width, screen_height, platform::work_area(tk_),
+                                             services_.px(16), services_.px(64));
+    tk_.call({"wm", "geometry", window, p.geometry()});
 }
 
 void App::bring_to_front() {

@@ -121,6 +121,9 @@ private:
     void apply_icon(const std::string& window) override;
     int screen_width() const override { return data_.state().screenwidth; }
     int screen_height() const override { return data_.state().screenheight; }
+    void place(const std::string& window, int width, int height) override;
+    // Places `window` at `width`×`height` display pixels on a screen of the given size.
+    void place_scaled(const std::string& window, int width, int height, int screen_width, int screen_height);
     void retire(std::unique_ptr<ui::WindowBase> window) override;
 
     void watch_launches();

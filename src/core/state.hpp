@@ -45,6 +45,8 @@ struct AppState {
     std::string rotation_crop;
     int screenwidth = 0;
     int screenheight = 0;
+    // The scale of the windows' pixel sizes on this display, read once at start (1 at 96 DPI).
+    double display_scale = 1.0;
 };
 
 }  // namespace core

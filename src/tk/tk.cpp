@@ -376,6 +376,34 @@ std::size_t Interp::max_request_bytes() const {
 #endif
 }
 
+std::vector<long> Interp::root_window_property(const std::string& name) const {
+    std::vector<long> values;
+#if !defined(_WIN32) && !defined(__APPLE__)
+    Tk_Window main = interp_ ? Tk_MainWindow(interp_) : nullptr;
+    if (!main) return values;
+    Display* display = Tk_Display(main);
+    Atom property = XInternAtom(display, name.c_str(), True);
+    if (property == None) return values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, RootWindow(display, Tk_ScreenNumber(main)), property, 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
+        return values;
+    }
+    // Xlib hands 32-bit items over as longs.
+    if (data && format == 32) {
+        const long* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data) XFree(data);
+#else
+    (void)name;
+#endif
+    return values;
+}
+
 void Interp::set_background_error_handler(std::function<void(const std::string&)> handler) {
     background_error_ = std::move(handler);
 }

@@ -151,6 +151,9 @@ public:
     // The longest request, in bytes, the display's X server takes; 0 where there is no X server
     // (Windows, macOS) or no main window.
     std::size_t max_request_bytes() const;
+    // The 32-bit values of a property of the X screen's root window (such as the window manager's
+    // "_NET_WORKAREA"); none where there is no X server, no main window or no such property.
+    std::vector<long> root_window_property(const std::string& name) const;
 
     // Receives the message of an error raised by an event handler.
     void set_background_error_handler(std::function<void(const std::string&)> handler);

@@ -69,6 +69,9 @@ public:
     // The screen size the start window recorded.
     virtual int screen_width() const = 0;
     virtual int screen_height() const = 0;
+    // Gives `window` the size `width`×`height` (96-DPI pixels, scaled to the display), centred on
+    // the screen and wholly inside its work area.
+    virtual void place(const std::string& window, int width, int height) = 0;
     // Lets a window object go once the event being handled is done (its own handler may be running).
     virtual void retire(std::unique_ptr<WindowBase> window) = 0;
 };
@@ -84,6 +87,10 @@ struct Services {
 
     core::AppState& state() { return data.state(); }
     const core::AppState& state() const { return data.state(); }
+
+    // A size in 96-DPI pixels on this display, and a size on the display in 96-DPI pixels.
+    int px(int size) const;
+    int logical(int pixels) const;
 
     // Saves the store; a failure is told to the user, the store in memory keeping every change.
     // True on success.

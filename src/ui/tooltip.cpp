@@ -1,11 +1,12 @@
 #include "ui/tooltip.hpp"
 
 #include "tk/widgets.hpp"
+#include "ui/scale.hpp"
 
 namespace ui {
 
-Tooltip::Tooltip(tk::Interp& tk, std::string widget, std::function<std::string()> text, int delay_ms)
-    : tk_(tk), widget_(std::move(widget)), text_(std::move(text)), delay_ms_(delay_ms) {
+Tooltip::Tooltip(tk::Interp& tk, std::string widget, std::function<std::string()> text, int delay_ms, double scale)
+    : tk_(tk), widget_(std::move(widget)), text_(std::move(text)), delay_ms_(delay_ms), scale_(scale) {
     window_ = tk::child_path(widget_, "tooltip");
     label_ = tk::child_path(window_, "text");
     commands_.push_back(tk_.command([this](const tk::Args&) { schedule(); }));
@@ -50,13 +51,14 @@ void Tooltip::show() {
         tk_.call({"wm", "overrideredirect", window_, 1});
         tk_.call({"wm", "withdraw", window_});
         tk_.call({"label", label_, "-background", "lightyellow", "-foreground", "black", "-justify", "left",
-                  "-padx", 6, "-pady", 3, "-font", std::vector<std::string>{"微软雅黑", "12"}});
-        tk_.call({"pack", label_, "-padx", 1, "-pady", 1});
+                  "-padx", scaled(6, scale_), "-pady", scaled(3, scale_), "-font",
+                  std::vector<std::string>{"微软雅黑", "12"}});
+        tk_.call({"pack", label_, "-padx", scaled(1, scale_), "-pady", scaled(1, scale_)});
     }
     // The text is computed now, from what the window shows at this moment.
     tk_.call({label_, "configure", "-text", text_()});
     int x = tk_.call_int({"winfo", "rootx", widget_});
-    int y = tk_.call_int({"winfo", "rooty", widget_}) + tk_.call_int({"winfo", "height", widget_}) + 2;
+    int y = tk_.call_int({"winfo", "rooty", widget_}) + tk_.call_int({"winfo", "height", widget_}) + scaled(2, scale_);
     std::string geometry = "+";
     geometry.append(std::to_string(x)).append("+").append(std::to_string(y));
     tk_.call({"wm", "geometry", window_, geometry});

@@ -12,9 +12,11 @@ namespace ui {
 class Tooltip {
 public:
     // Shows the text `text` gives at that moment once the pointer has rested on `widget` for
-    // `delay_ms`; leaving the widget or pressing a mouse button hides it. The tooltip must not
+    // `delay_ms`; leaving the widget or pressing a mouse button hides it. `scale`: the display's
+    // scale of pixel sizes (the padding and the offset below the widget). The tooltip must not
     // outlive the interpreter.
-    Tooltip(tk::Interp& tk, std::string widget, std::function<std::string()> text, int delay_ms = 500);
+    Tooltip(tk::Interp& tk, std::string widget, std::function<std::string()> text, int delay_ms = 500,
+            double scale = 1.0);
     ~Tooltip();
     Tooltip(const Tooltip&) = delete;
     Tooltip& operator=(const Tooltip&) = delete;
@@ -33,6 +35,7 @@ private:
     std::string widget_, window_, label_;
     std::function<std::string()> text_;
     int delay_ms_;
+    double scale_;
     tk::Interp::TimerId timer_ = nullptr;
     std::vector<tk::Command> commands_;
 };

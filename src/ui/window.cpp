@@ -1,6 +1,7 @@
 #include "ui/window.hpp"
 
 #include "tk/widgets.hpp"
+#include "ui/scale.hpp"
 
 namespace ui {
 
@@ -10,6 +11,31 @@ WindowBase::WindowBase(Services& services, std::string master_, bool with_frame)
         tk_.call({"ttk::frame", tk::child_path(master, "ui")});
         tk_.call({"pack", tk::child_path(master, "ui")});
     }
+}
+
+WindowBase::~WindowBase() {
+    if (minimum_timer_) tk_.cancel(minimum_timer_);
+}
+
+void WindowBase::keep_whole(int min_width, int min_height) {
+    tk_.call({"wm", "minsize", master, svc_.px(min_width), svc_.px(min_height)});
+}
+
+void WindowBase::keep_whole(int min_width, std::vector<std::string> stacked, int extra) {
+    if (minimum_timer_) tk_.cancel(minimum_timer_);
+    // The heights are known once the geometry managers have run (they run as idle work, done here
+    // first; a timer runs from the event loop, never inside another handler).
+    minimum_timer_ = tk_.after(0, [this, min_width, stacked = std::move(stacked), extra] {
+        minimum_timer_ = nullptr;
+        if (!tk::window_exists(tk_, master)) return;
+        tk_.call({"update", "idletasks"});
+        if (!tk::window_exists(tk_, master)) return;
+        int height = svc_.px(extra);
+        for (const auto& w : stacked) {
+            if (tk::window_exists(tk_, w)) height += tk_.call_int({"winfo", "reqheight", w});
+        }
+        tk_.call({"wm", "minsize", master, svc_.px(min_width), height});
+    });
 }
 
 const tk::Command& WindowBase::command(tk::Callback fn) {
@@ -27,6 +53,10 @@ std::string centred_geometry(int width, int height, int screen_width, int screen
     int y = (screen_height - height) / 2;
     return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
 }
+
+int Services::px(int size) const { return scaled(size, state().display_scale); }
+
+int Services::logical(int pixels) const { return unscaled(pixels, state().display_scale); }
 
 bool Services::tell_if_failed(const std::optional<std::string>& failure) {
     if (!failure) return true;

@@ -29,7 +29,7 @@ private:
 
 class WindowBase {
 public:
-    virtual ~WindowBase() = default;
+    virtual ~WindowBase();
     WindowBase(const WindowBase&) = delete;
     WindowBase& operator=(const WindowBase&) = delete;
 
@@ -49,6 +49,14 @@ protected:
     void keep(tk::Command command) { commands_.push_back(std::move(command)); }
     // What the close button does.
     void on_close(std::function<void()> fn);
+    // The window is never made smaller than `min_width` × `min_height` (96-DPI pixels), so that no
+    // control is ever cut off or pushed out by shrinking it.
+    void keep_whole(int min_width, int min_height);
+    // The same, with the height the widgets `stacked` (laid out one above the other, the window's
+    // whole height between them) ask for at their present fonts, known once the event being
+    // handled is done, and `extra` 96-DPI pixels (borders between them). Called again whenever
+    // the fonts change.
+    void keep_whole(int min_width, std::vector<std::string> stacked, int extra = 0);
     // Before a dialog: see AfterDialog.
     AfterDialog before_dialog() const { return AfterDialog(svc_, master); }
 
@@ -58,6 +66,7 @@ protected:
 private:
     std::vector<tk::Command> commands_;
     tk::Command close_cmd_;
+    tk::Interp::TimerId minimum_timer_ = nullptr;
 };
 
 }  // namespace ui

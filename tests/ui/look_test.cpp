@@ -6,12 +6,14 @@
 #include "ui/content/content_window.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
+#include "ui/scale.hpp"
 #include "ui/settings/settings_window.hpp"
 #include "ui/start/start_window.hpp"
 #include "ui_fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -45,6 +47,9 @@ protected:
         return out;
     }
     int winfo(const char* what, const std::string& w) { return tk->call_int({"winfo", what, w}); }
+    // A size in 96-DPI pixels on the test display: the suite runs at 96 DPI and again with the
+    // fonts at 120 and 144 DPI (TESMIR_TEST_DPI), where every window's sizes grow with the fonts.
+    int px(int size) const { return ui::scaled(size, state.display_scale); }
     // The font a themed widget shows: its own -font (labels and entries have one), else its style's,
     // else the toolkit's default font that ttk's text elements fall back on.
     std::string font_of(const std::string& w) {
@@ -115,10 +120,11 @@ protected:
         return faults;
     }
 
-    // Gives `window` a size as the user would, and lets the font rules and the layout follow.
+    // Gives `window` a size (96-DPI pixels, scaled to the display) as the user would, and lets the
+    // font rules and the layout follow.
     void resize(const std::string& window, int width, int height) {
-        call({"wm", "maxsize", window, 4000, 4000});
-        call({"wm", "geometry", window, std::to_string(width) + "x" + std::to_string(height)});
+        call({"wm", "maxsize", window, 8000, 8000});
+        call({"wm", "geometry", window, std::to_string(px(width)) + "x" + std::to_string(px(height))});
         for (int i = 0; i < 3; ++i) update();
     }
     void settle() {
@@ -274,14 +280,14 @@ TEST_F(Look, TextsFitTheStartWindow) {
 #endif
     start();
     const std::string w = app->start_window;
-    EXPECT_EQ(winfo("width", w), 860);
-    EXPECT_EQ(winfo("height", w), 400);
+    EXPECT_EQ(winfo("width", w), px(860));
+    EXPECT_EQ(winfo("height", w), px(400));
     EXPECT_EQ(clipped(w), Faults{});
     const std::pair<int, int> sizes[] = {{430, 400}, {860, 400}, {1000, 400}, {1720, 800}};
     for (auto [width, height] : sizes) {
         SCOPED_TRACE(width);
         resize(w, width, height);
-        EXPECT_EQ(winfo("width", app->start_ui->frameTask), width);
+        EXPECT_EQ(winfo("width", app->start_ui->frameTask), px(width));
         EXPECT_EQ(cget(app->start_ui->crop2, "-font"),
                   "微软雅黑 " + std::to_string(ui::start_font_size(width)) + " bold");
         EXPECT_EQ(clipped(w), Faults{});
@@ -297,15 +303,15 @@ TEST_F(Look, TextsFitTheGuidanceAndContentWindows) {
     ASSERT_FALSE(app->content_uis.empty());
     const std::string g = app->guidance_window;
     const std::string content = app->content_uis.back()->master;
-    EXPECT_EQ(winfo("width", g), 900);
-    EXPECT_EQ(winfo("height", g), 455);
+    EXPECT_EQ(winfo("width", g), px(900));
+    EXPECT_EQ(winfo("height", g), px(455));
     // A December date and the longest stage name.
     EXPECT_EQ(tk->get_var(app->guidance_ui->花生播种日期V), "2026年12月18日");
     tk->set_var(app->guidance_ui->花生发育阶段V, "种子发芽岀苗期");
     settle();
     EXPECT_EQ(clipped(g), Faults{});
     EXPECT_EQ(clipped(content), Faults{});
-    EXPECT_EQ(winfo("width", content), 1000);
+    EXPECT_EQ(winfo("width", content), px(1000));
 
     resize(g, 1150, 455);
     EXPECT_EQ(cget(app->guidance_ui->title_soft, "-font"), "微软雅黑 32 bold");
@@ -319,8 +325,8 @@ TEST_F(Look, TextsFitTheSettingsWindow) {
 #endif
     start();
     open_settings();
-    EXPECT_EQ(winfo("width", app->configure_window), 860);
-    EXPECT_EQ(winfo("height", app->configure_window), 100);
+    EXPECT_EQ(winfo("width", app->configure_window), px(860));
+    EXPECT_EQ(winfo("height", app->configure_window), px(100));
     EXPECT_EQ(clipped(app->configure_window), Faults{});
     // The start window shows the settings window's button font once it is back.
     call({app->settings_ui->close_command()});
@@ -335,6 +341,50 @@ TEST_F(Look, TextsFitTheEditor) {
     start();
     open_editor();
     EXPECT_EQ(clipped(app->skill_edit_window), Faults{});
+}
+
+// The scale is read from what the fonts really get on the display (Xft.dpi on X11): 1 at 96 DPI
+// (and at the 100 DPI a virtual screen reports), 1.25 at 120, 1.5 at 144.
+TEST_F(Look, TheWindowsScaleWithTheDisplaysFonts) {
+    start();
+    const char* dpi = std::getenv("TESMIR_TEST_DPI");
+    const int expected = dpi ? std::atoi(dpi) : 96;
+    EXPECT_EQ(state.display_scale, expected <= 100 ? 1.0 : expected / 96.0);
+    // The start window's rule reads its width in 96-DPI pixels: the fonts of the opening size.
+    EXPECT_EQ(cget(app->start_ui->crop2, "-font"), "微软雅黑 28 bold");
+    open_guidance();
+    EXPECT_EQ(cget(app->guidance_ui->title_soft, "-font"), "微软雅黑 25 bold");
+}
+
+// However small the user makes a window, in either direction, every control stays whole inside
+// it: each window has a minimum size, and the height follows the fonts its width gives.
+TEST_F(Look, NoWindowShrinksUntilAControlIsCut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
+#endif
+    start();
+    const std::pair<int, int> sizes[] = {{100, 40}, {300, 400}, {860, 120}, {1400, 300}};
+    // `scrolls`: an entry whose text may be wider than its room, scrolled with its own bar.
+    auto check = [&](const std::string& window, const std::string& scrolls = "") {
+        for (auto [width, height] : sizes) {
+            SCOPED_TRACE(window + " at " + std::to_string(width) + "x" + std::to_string(height));
+            resize(window, width, height);
+            settle();
+            Faults faults = clipped(window);
+            std::erase_if(faults, [&](const std::string& f) {
+                return !scrolls.empty() && f.rfind(scrolls + " (TEntry) \"", 0) == 0 && f.find("\" needs ") != std::string::npos;
+            });
+            EXPECT_EQ(faults, Faults{});
+        }
+    };
+    check(app->start_window);
+    open_settings();
+    check(app->configure_window, app->settings_ui->data_path_entry);
+    EXPECT_EQ(call({"winfo", "ismapped", app->settings_ui->path_select}), "1");
+    call({app->settings_ui->close_command()});
+    settle();
+    open_guidance();
+    check(app->guidance_window);
 }
 
 // A drop-down list opens in the font of its box, also after the box's font changed.

@@ -79,6 +79,8 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
 
     // Each window keeps its own image, so a picture shown elsewhere never blanks this one.
     image = tk.call({"image", "create", "photo"});
+    // The title, the picture's buttons and some text stay in view.
+    keep_whole(500, 300);
 }
 
 std::string 按钮技术内容显示界面::default_picture() const {

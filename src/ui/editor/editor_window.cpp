@@ -34,15 +34,15 @@ void 技术内容编辑界面::添加部件() {
     frameTask = tk::child_path(master, "frameTask");
     tk.call({"ttk::frame", frameTask});
     tk.call({"pack", frameTask, "-fill", "x", "-expand", 1});
-    tk.bind(frameTask, "<Configure>", cmd([this](const tk::Args& a) { frame_resize(a.empty() ? 0 : std::stoi(a[0])); }),
-            {"%w"});
+    tk.bind(frameTask, "<Configure>",
+            cmd([this](const tk::Args& a) { frame_resize(svc_.logical(a.empty() ? 0 : std::stoi(a[0]))); }), {"%w"});
     for (int c : {0, 2}) tk.call({"grid", "columnconfigure", frameTask, c, "-weight", 1});
     for (int c : {1, 3}) tk.call({"grid", "columnconfigure", frameTask, c, "-weight", 0});
     for (int r : {0, 1}) tk.call({"grid", "rowconfigure", frameTask, r, "-weight", 1});
 
     auto place = [&](const std::string& w, int row, int column, bool pad) {
         tk::Words grid{"grid", w, "-row", row, "-column", column};
-        if (pad) grid.insert(grid.end(), {"-ipadx", 2, "-ipady", 2});
+        if (pad) grid.insert(grid.end(), {"-ipadx", svc_.px(2), "-ipady", svc_.px(2)});
         tk.call(grid);
     };
     auto button = [&](const std::string& name, const std::string& text, tk::Callback fn, int row, int column) {
@@ -310,6 +310,7 @@ void 技术内容编辑界面::frame_resize(int width) {
     std::vector<std::string> font{"宋体", std::to_string(size)};
     tk_.call({技术名称, "configure", "-font", font});
     tk_.call({技术类型, "configure", "-font", font});
+    keep_whole(430, 300);
 }
 
 void 技术内容编辑界面::关闭_技术编辑() { svc_.nav.close_editor(); }

@@ -47,7 +47,7 @@ void 技术界面::添加部件() {
              "Velgrin" + svc_.state().rotation_crop});
     tk.call({"pack", title_soft, "-fill", "x"});
     tk.bind(title_soft, "<Configure>",
-            cmd([this](const tk::Args& a) { label_resize(a.empty() ? 0 : std::stoi(a[0])); }), {"%w"});
+            cmd([this](const tk::Args& a) { label_resize(svc_.logical(a.empty() ? 0 : std::stoi(a[0]))); }), {"%w"});
 
     生育期_frame = tk::child_path(master, "panel");
     tk.call({"ttk::frame", 生育期_frame});
@@ -55,7 +55,7 @@ void 技术界面::添加部件() {
     // and 微软雅黑 on X11 have taller lines than those fonts, and the button grid below needs every
     // pixel of the window's 455 once the fonts grow with its width.
     tk.call({"pack", 生育期_frame, "-fill", "x"});
-    for (int c = 0; c < 6; ++c) tk.call({"grid", "columnconfigure", 生育期_frame, c, "-minsize", 6, "-weight", 1});
+    for (int c = 0; c < 6; ++c) tk.call({"grid", "columnconfigure", 生育期_frame, c, "-minsize", svc_.px(6), "-weight", 1});
 
     auto label = [&](const std::string& name, const std::string& text, int row, int column, bool justify) {
         std::string w = tk::child_path(生育期_frame, name);
@@ -87,7 +87,7 @@ void 技术界面::添加部件() {
     label("crop_label", "轮种作物", 0, 0, true);
     轮种作物 = input("ttk::entry", "crop", 轮种作物V, 0, 1, 8, {});
     label("place_label", "种植地点", 0, 2, true);
-    种植地点 = input("ttk::entry", "place", 种植地点V, 0, 3, 20, {"-columnspan", 3, "-padx", 5});
+    种植地点 = input("ttk::entry", "place", 种植地点V, 0, 3, 20, {"-columnspan", 3, "-padx", svc_.px(5)});
     label("variety_label", "花生品种", 1, 0, true);
     花生品种 = input("ttk::combobox", "variety", 花生品种V, 2, 0, 10, {});
     tk.set_var(花生品种V, "Quillet3");
@@ -108,13 +108,13 @@ void 技术界面::添加部件() {
     const Json& dates = svc_.state().peanut_seeding_date;
     if (dates.is_array() && !dates.empty()) tk.set_var(花生播种日期V, field_text(dates.size() > 1 ? dates[1] : dates[0]));
     label("stage_label", "花生发育阶段", 1, 5, false);
-    花生发育阶段 = input("ttk::combobox", "stage", 花生发育阶段V, 2, 5, 13, {"-padx", 5});
+    花生发育阶段 = input("ttk::combobox", "stage", 花生发育阶段V, 2, 5, 13, {"-padx", svc_.px(5)});
     tk.call({花生发育阶段, "configure", "-values", svc_.state().developing_stage});
     tk.call({花生发育阶段, "current", 0});
     tk.bind(花生发育阶段, "<<ComboboxSelected>>", cmd([this](const tk::Args&) { show_peanut_period(); }));
 
     show_frame = tk::child_path(master, "show_frame");
-    tk.call({"panedwindow", show_frame, "-showhandle", 1, "-sashrelief", "raised", "-sashpad", 0, "-handlesize", 10});
+    tk.call({"panedwindow", show_frame, "-showhandle", 1, "-sashrelief", "raised", "-sashpad", 0, "-handlesize", svc_.px(10)});
     tk.call({"pack", show_frame, "-fill", "both", "-expand", 1});
     button_text_frame = tk::child_path(show_frame, "button_text_frame");
     tk.call({"ttk::frame", button_text_frame});
@@ -123,7 +123,7 @@ void 技术界面::添加部件() {
     tk.call({"ttk::frame", function_frame});
     tk.call({"pack", function_frame, "-fill", "both", "-expand", 1});
     for (int i = 0; i < 4; ++i) {
-        tk.call({"grid", "columnconfigure", function_frame, i, "-minsize", 6, "-weight", 1});
+        tk.call({"grid", "columnconfigure", function_frame, i, "-minsize", svc_.px(6), "-weight", 1});
         tk.call({"grid", "rowconfigure", function_frame, i, "-weight", 1});
     }
     int n = 0;
@@ -138,8 +138,9 @@ void 技术界面::添加部件() {
 
     // Computed when shown, from the sowing date in the entry then and today's date.
     auto progress = [this] { return crop_progress_text(text(花生播种日期V), svc_.clock.today()); };
-    stage_tooltip = std::make_unique<Tooltip>(tk, 花生发育阶段, progress);
-    advice_tooltip = std::make_unique<Tooltip>(tk, buttons.at("当前建议"), progress);
+    const double scale = svc_.state().display_scale;
+    stage_tooltip = std::make_unique<Tooltip>(tk, 花生发育阶段, progress, 500, scale);
+    advice_tooltip = std::make_unique<Tooltip>(tk, buttons.at("当前建议"), progress, 500, scale);
 }
 
 bool 技术界面::显示种植参数() {
@@ -180,6 +181,9 @@ void 技术界面::label_resize(int width) {
     }
     tk.call({"ttk::style", "configure", kButtonStyle, "-font",
              std::vector<std::string>{"微软雅黑", std::to_string(b), "bold"}});
+    // The panes' own requested height follows the sash, not their content: the buttons' is taken,
+    // with the border of the panes and the interface's empty frame.
+    keep_whole(450, {tk::child_path(master, "ui"), title_soft, 生育期_frame, function_frame}, 4);
 }
 
 void 技术界面::helptext() { svc_.documents.open_help(); }

@@ -20,13 +20,12 @@ const std::vector<std::string> kFont{"微软雅黑", "12"};
     tk::Interp& tk = tk_;
     on_close([this] { guidance_.关闭查找(); });
     tk.call({"wm", "protocol", window, "WM_DELETE_WINDOW", close_command()});
-    tk.call({"wm", "geometry", window, centred_geometry(760, 420, svc_.toplevels.screen_width(),
-                                                        svc_.toplevels.screen_height())});
+    svc_.toplevels.place(window, 760, 420);
     svc_.toplevels.apply_icon(window);
     auto cmd = [&](tk::Callback fn) -> const tk::Command& { return command(std::move(fn)); };
 
     std::string top = tk::child_path(window, "top");
-    tk.call({"ttk::frame", top, "-padding", 6});
+    tk.call({"ttk::frame", top, "-padding", svc_.px(6)});
     tk.call({"pack", top, "-fill", "x"});
     std::string label = tk::child_path(top, "label");
     tk.call({"ttk::label", label, "-text", "查找：", "-font", kFont});
@@ -52,7 +51,7 @@ const std::vector<std::string> kFont{"微软雅黑", "12"};
     for (auto [column, heading, width, stretch] : {std::tuple{"kind", "类别", 80, 0}, std::tuple{"name", "名称", 160, 0},
                                                    std::tuple{"excerpt", "内容", 480, 1}}) {
         tk.call({tree, "heading", column, "-text", heading, "-anchor", "w"});
-        tk.call({tree, "column", column, "-width", width, "-stretch", stretch, "-anchor", "w"});
+        tk.call({tree, "column", column, "-width", svc_.px(width), "-stretch", stretch, "-anchor", "w"});
     }
     tk.call({"pack", bar, "-side", "right", "-fill", "y"});
     tk.call({"pack", tree, "-side", "left", "-fill", "both", "-expand", 1});

@@ -29,7 +29,8 @@ void 设置界面::创建界面() {
     // 56 characters leave room beside the entry for "新路径" at 32 points in the window's 860 pixels.
     tk.call({"ttk::entry", data_path_entry, "-width", 56, "-state", "normal", "-justify", "center", "-font",
              std::vector<std::string>{"宋体", "16"}, "-xscrollcommand", std::vector<std::string>{scrollbar, "set"}});
-    tk.call({"grid", data_path_entry, "-row", 0, "-column", 0, "-ipadx", 1, "-ipady", 1, "-padx", 2, "-pady", 2});
+    tk.call({"grid", data_path_entry, "-row", 0, "-column", 0, "-ipadx", svc_.px(1), "-ipady", svc_.px(1), "-padx", svc_.px(2),
+             "-pady", svc_.px(2), "-sticky", "ew"});
     data_path_entryV = tk.new_var_name("data_path_entryV");
     tk.call({data_path_entry, "configure", "-textvariable", data_path_entryV});
     tk.set_var(data_path_entryV, svc_.state().back_path);
@@ -37,10 +38,13 @@ void 设置界面::创建界面() {
     path_select = tk::child_path(Frame_path, "path_select");
     tk.call({"ttk::button", path_select, "-text", "新路径", "-style", kButtonStyle, "-command",
              command([this](const tk::Args&) { path_change_button(); }).name()});
-    tk.call({"grid", path_select, "-row", 0, "-column", 1, "-padx", 5});
+    tk.call({"grid", path_select, "-row", 0, "-column", 1, "-padx", svc_.px(5)});
+    // A narrow window takes its room from the entry, never from the button beside it.
+    tk.call({"grid", "columnconfigure", Frame_path, 0, "-weight", 1});
 
     tk.call({scrollbar, "configure", "-command", std::vector<std::string>{data_path_entry, "xview"}});
     tk.call({"ttk::style", "configure", kButtonStyle, "-font", std::vector<std::string>{"微软雅黑", "32", "bold"}});
+    keep_whole(430, {Frame_path});
 }
 
 void 设置界面::path_change_button() {

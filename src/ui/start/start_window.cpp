@@ -97,7 +97,9 @@ void 启动界面::添加部件() {
     frameTask = tk::child_path(master, "frameTask");
     tk.call({"ttk::frame", frameTask});
     tk.call({"pack", frameTask, "-fill", "both", "-expand", 1});
-    tk.bind(frameTask, "<Configure>", command([this](const tk::Args& a) { frame_resize(a.empty() ? 0 : std::stoi(a[0])); }),
+    // The rule reads the width in 96-DPI pixels, so that every display scaling shows the same fonts.
+    tk.bind(frameTask, "<Configure>",
+            command([this](const tk::Args& a) { frame_resize(svc_.logical(a.empty() ? 0 : std::stoi(a[0]))); }),
             {"%w"});
     for (int c : {0, 1, 2}) tk.call({"grid", "columnconfigure", frameTask, c, "-weight", 1});
     for (int r : {0, 2, 3}) tk.call({"grid", "rowconfigure", frameTask, r, "-weight", 1});
@@ -105,31 +107,31 @@ void 启动界面::添加部件() {
 
     title = tk::child_path(frameTask, "title");
     tk.call({"ttk::label", title, "-text", svc_.state().app_name, "-style", kTitleStyle});
-    tk.call({"grid", title, "-row", 0, "-column", 0, "-columnspan", 3, "-pady", 20});
+    tk.call({"grid", title, "-row", 0, "-column", 0, "-columnspan", 3, "-pady", svc_.px(20)});
 
     std::string crop1_label = tk::child_path(frameTask, "crop1_label");
     tk.call({"ttk::label", crop1_label, "-text", "作物一", "-style", kLabelStyle});
-    tk.call({"grid", crop1_label, "-row", 1, "-column", 0, "-ipadx", 2, "-ipady", 2});
+    tk.call({"grid", crop1_label, "-row", 1, "-column", 0, "-ipadx", svc_.px(2), "-ipady", svc_.px(2)});
 
     crop1 = tk::child_path(frameTask, "crop1");
     crop1V = tk.new_var_name("crop1V");
     tk.set_var(crop1V, "花生");
     tk.call({"ttk::entry", crop1, "-textvariable", crop1V, "-width", 12, "-justify", "center"});
-    tk.call({"grid", crop1, "-row", 2, "-column", 0, "-ipadx", 2, "-ipady", 2});
+    tk.call({"grid", crop1, "-row", 2, "-column", 0, "-ipadx", svc_.px(2), "-ipady", svc_.px(2)});
 
     std::string arrow = tk::child_path(frameTask, "arrow");
     tk.call({"ttk::label", arrow, "-text", "\u21C6", "-style", kLabelStyle});
-    tk.call({"grid", arrow, "-row", 2, "-column", 1, "-ipadx", 2, "-ipady", 2});
+    tk.call({"grid", arrow, "-row", 2, "-column", 1, "-ipadx", svc_.px(2), "-ipady", svc_.px(2)});
 
     std::string crop2_label = tk::child_path(frameTask, "crop2_label");
     tk.call({"ttk::label", crop2_label, "-text", "作物二", "-style", kLabelStyle});
-    tk.call({"grid", crop2_label, "-row", 1, "-column", 2, "-ipadx", 2, "-ipady", 2});
+    tk.call({"grid", crop2_label, "-row", 1, "-column", 2, "-ipadx", svc_.px(2), "-ipady", svc_.px(2)});
 
     crop2 = tk::child_path(frameTask, "crop2");
     crop2V = tk.new_var_name("crop2V");
     tk.call({"ttk::combobox", crop2, "-textvariable", crop2V, "-width", 12, "-justify", "center", "-values",
              std::vector<std::string>{"水稻", "玉米", "小麦", "油菜", "大豆", "甘薯", "甘蔗"}});
-    tk.call({"grid", crop2, "-row", 2, "-column", 2, "-ipadx", 2, "-ipady", 2});
+    tk.call({"grid", crop2, "-row", 2, "-column", 2, "-ipadx", svc_.px(2), "-ipady", svc_.px(2)});
     keep(tk::list_font_follows_box(tk, crop2));
     tk.set_var(crop2V, initial_crop_two(svc_.state().skill_data_dict));
     tk.bind(crop2, "<<ComboboxSelected>>", command([this](const tk::Args&) { 选择作物(); }));
@@ -137,7 +139,7 @@ void 启动界面::添加部件() {
     button = tk::child_path(frameTask, "guide");
     tk.call({"ttk::button", button, "-text", "技术指导", "-style", kButtonStyle, "-command",
              cmd([this](const tk::Args&) { 技术指导窗口(); })});
-    tk.call({"grid", button, "-row", 3, "-column", 0, "-columnspan", 3, "-ipadx", 2, "-ipady", 2, "-padx", 2});
+    tk.call({"grid", button, "-row", 3, "-column", 0, "-columnspan", 3, "-ipadx", svc_.px(2), "-ipady", svc_.px(2), "-padx", svc_.px(2)});
 
     // The fonts for the window's opening width, so that the first layout is already the right one
     // (the frame's first size report then finds nothing to change).
@@ -189,6 +191,7 @@ void 启动界面::frame_resize(int width) {
     tk.call({"ttk::style", "configure", kLabelStyle, "-font", font});
     tk.call({crop2, "configure", "-font", font});
     tk.call({crop1, "configure", "-font", font});
+    keep_whole(430, {frameTask});
 }
 
 }  // namespace ui
