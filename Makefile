@@ -53,7 +53,7 @@ check: build-test
 # The whole suite: the Linux tests, then the Windows edition: its tests under Wine, then its
 # installer installed, started and uninstalled in a scratch Wine setting; then the Debian package.
 test: check windows deb
-	scripts/with-display.sh bash scripts/windows/test.sh
+	XVFB_SCREEN=2880x1620x24 scripts/with-display.sh bash scripts/windows/test.sh
 	scripts/with-display.sh bash tests/package/check_deb.sh $(DEB_FILE)
 
 bench:

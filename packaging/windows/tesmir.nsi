@@ -14,6 +14,8 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Tesmir"
 InstallDirRegKey HKLM "Software\Tesmir" "InstallDir"
 RequestExecutionLevel admin
+; Sharp pages on a display set to 125 % or 150 %.
+ManifestDPIAware true
 BrandingText "Tesmir ${VERSION}"
 
 !define MUI_ICON "${STAGE}\program\tb.ico"

@@ -29,15 +29,20 @@ built=$(seconds)
 echo "test.sh: Windows build $((built - start)) s"
 
 wine_env() { bash scripts/windows/wine-env.sh "$scratch" "$@"; }
+# The second Wine setting, a display at 150 % (tests/CMakeLists.txt names the same folder).
+scratch144=$repo/$build/wine144
+wine_env144() { TESMIR_WINE_DPI=144 bash scripts/windows/wine-env.sh "$scratch144" "$@"; }
 openbox_pid=
 cleanup() {
   wine_env wineserver -k >/dev/null 2>&1
+  wine_env144 wineserver -k >/dev/null 2>&1
   [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null
 }
 trap cleanup EXIT
 
 # The scratch prefix is made on the first run (and kept in the build folder).
 wine_env true || exit 1
+wine_env144 true || exit 1
 # Without a window manager every Wine window program ends two seconds late. A display that has one
 # already keeps it (openbox then ends at once).
 wine_env openbox --sm-disable >/dev/null 2>&1 &
@@ -45,9 +50,12 @@ openbox_pid=$!
 # The Wine server and its helper processes are started here, outside ctest: a helper started by a
 # test would hold ctest's output pipe open, and ctest would wait for it.
 wine_env wineserver -p || exit 1
+wine_env144 wineserver -p || exit 1
 echo exit >"$build/wine-warm-up.tcl"
-bash scripts/windows/wine-run.sh "$scratch" "$tcltk" "$tcltk/bin/wish86.exe" \
-  "Z:$(realpath "$build/wine-warm-up.tcl" | tr / '\\')" </dev/null >/dev/null 2>&1
+for prefix in "$scratch" "$scratch144"; do
+  bash scripts/windows/wine-run.sh "$prefix" "$tcltk" "$tcltk/bin/wish86.exe" \
+    "Z:$(realpath "$build/wine-warm-up.tcl" | tr / '\\')" </dev/null >/dev/null 2>&1
+done
 warm=$(seconds)
 
 status=0

@@ -2,7 +2,8 @@
 # Runs a command inside a scratch Wine setting of its own, never the user's ~/.wine:
 #   wine-env.sh SCRATCH_DIR COMMAND...    (COMMAND is run with WINEPREFIX etc. set; "wine" is on PATH)
 # The first use makes the prefix: a 64-bit Windows behaving as a Chinese one (zh_CN.UTF-8, code
-# page 936), with Noto CJK standing in for 微软雅黑 and 宋体.
+# page 936), with Noto CJK standing in for 微软雅黑 and 宋体; with TESMIR_WINE_DPI set (120, 144),
+# one whose display is set to that many dots per inch (125 %, 150 %) in place of 96.
 set -euo pipefail
 scratch=$(realpath -m "$1")
 shift
@@ -30,6 +31,11 @@ if [ ! -f "$WINEPREFIX/.tesmir-ready" ]; then
               "Microsoft YaHei=Noto Sans CJK SC"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f >/dev/null 2>&1
   done
+  if [ -n "${TESMIR_WINE_DPI:-}" ]; then
+    for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+      wine reg add "$key" /v LogPixels /t REG_DWORD /d "$TESMIR_WINE_DPI" /f >/dev/null 2>&1
+    done
+  fi
   wineserver -w
   touch "$WINEPREFIX/.tesmir-ready"
 fi

@@ -7,6 +7,7 @@
 #include "program_files.hpp"
 #include "temp_dir.hpp"
 #include "tk/tk.hpp"
+#include "ui/scale.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@ protected:
     void update() { tk->update(); }
 
     std::string call(const tk::Words& words) { return tk->call(words); }
+    // A size in 96-DPI pixels on the test display: the window tests run at 96 DPI and again with
+    // the fonts at 120 and 144 DPI (TESMIR_TEST_DPI), where the windows' sizes grow with the fonts.
+    int px(int size) const { return ui::scaled(size, state.display_scale); }
     std::string cget(const std::string& widget, const std::string& option) { return call({widget, "cget", option}); }
     // "grid info" / "pack info" as option → value.
     std::map<std::string, std::string> info(const std::string& manager, const std::string& widget);

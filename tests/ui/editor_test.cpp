@@ -369,7 +369,7 @@ TEST_F(Editor, TextsAndNamesAreStoredAsTheyAre) {
 TEST_F(Editor, FontsFollowTheTopFrame) {
     open_editor();
     for (auto [width, size] : {std::pair{860, 28}, {430, 14}}) {
-        call({"event", "generate", e().frameTask, "<Configure>", "-width", width, "-height", 80});
+        call({"event", "generate", e().frameTask, "<Configure>", "-width", px(width), "-height", 80});
         EXPECT_EQ(cget(e().技术名称, "-font"), "宋体 " + std::to_string(size));
         EXPECT_EQ(cget(e().技术类型, "-font"), "宋体 " + std::to_string(size));
     }

@@ -107,7 +107,7 @@ TEST_F(Guidance, OpensInPlaceOfTheStartWindowWithThePanelFromTheRecord) {
     EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
     EXPECT_EQ(call({"wm", "title", w}), "Corvane");
     int sw = tk->call_int({"winfo", "screenwidth", w}), sh = tk->call_int({"winfo", "screenheight", w});
-    EXPECT_EQ(call({"wm", "geometry", w}), app::App::centred_geometry(900, 455, sw, sh));
+    EXPECT_EQ(call({"wm", "geometry", w}), app::App::centred_geometry(px(900), px(455), sw, sh));
     EXPECT_EQ(call({"wm", "maxsize", w}), std::to_string(sw) + " " + std::to_string(sh));
     EXPECT_EQ(cget(g().title_soft, "-text"), "Velgrin玉米");
     EXPECT_EQ(cget(g().mainmenubar, "-font"), "宋体 18 bold");
@@ -446,7 +446,7 @@ TEST_F(Guidance, FontsFollowTheTitleWidth) {
     const std::tuple<int, int, int, int> cases[] = {{900, 25, 16, 17}, {1150, 32, 21, 21}};
     for (auto [width, t, f, b] : cases) {
         SCOPED_TRACE(width);
-        call({"event", "generate", g().title_soft, "<Configure>", "-width", width, "-height", 40});
+        call({"event", "generate", g().title_soft, "<Configure>", "-width", px(width), "-height", 40});
         EXPECT_EQ(cget(g().title_soft, "-font"), "微软雅黑 " + std::to_string(t) + " bold");
         EXPECT_EQ(cget(g().labels[0], "-font"), "宋体 " + std::to_string(f) + " bold");
         EXPECT_EQ(cget(g().花生发育阶段, "-font"), "宋体 " + std::to_string(f));

@@ -47,9 +47,6 @@ protected:
         return out;
     }
     int winfo(const char* what, const std::string& w) { return tk->call_int({"winfo", what, w}); }
-    // A size in 96-DPI pixels on the test display: the suite runs at 96 DPI and again with the
-    // fonts at 120 and 144 DPI (TESMIR_TEST_DPI), where every window's sizes grow with the fonts.
-    int px(int size) const { return ui::scaled(size, state.display_scale); }
     // The font a themed widget shows: its own -font (labels and entries have one), else its style's,
     // else the toolkit's default font that ttk's text elements fall back on.
     std::string font_of(const std::string& w) {

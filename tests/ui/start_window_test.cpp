@@ -53,7 +53,7 @@ TEST_F(StartWindow, LayoutFollowsTheLayoutTable) {
     EXPECT_EQ(state.screenwidth, std::stoi(maxsize[0]));
     EXPECT_EQ(state.screenheight, std::stoi(maxsize[1]));
     EXPECT_EQ(call({"wm", "geometry", w}),
-              app::App::centred_geometry(860, 400, state.screenwidth, state.screenheight));
+              app::App::centred_geometry(px(860), px(400), state.screenwidth, state.screenheight));
 
     std::vector<std::string> menu;
     for (int i = 0; i <= tk->call_int({ui().mainmenubar, "index", "end"}); ++i) {
@@ -93,15 +93,16 @@ TEST_F(StartWindow, LayoutFollowsTheLayoutTable) {
         EXPECT_EQ(grid["-row"], c.row);
         EXPECT_EQ(grid["-column"], c.column);
         EXPECT_EQ(grid["-columnspan"], c.columnspan);
-        EXPECT_EQ(grid["-pady"], c.pady);
+        // Paddings are 96-DPI pixels, scaled to the display.
+        EXPECT_EQ(grid["-pady"], std::to_string(px(std::stoi(c.pady))));
         EXPECT_EQ(grid["-sticky"], "");
         if (c.widget != ui().title) {
-            EXPECT_EQ(grid["-ipadx"], "2");
-            EXPECT_EQ(grid["-ipady"], "2");
+            EXPECT_EQ(grid["-ipadx"], std::to_string(px(2)));
+            EXPECT_EQ(grid["-ipady"], std::to_string(px(2)));
         }
     }
     EXPECT_EQ(cget(ui().title, "-style"), "Title.Tesmir.TLabel");
-    EXPECT_EQ(info("grid", ui().button)["-padx"], "2");
+    EXPECT_EQ(info("grid", ui().button)["-padx"], std::to_string(px(2)));
     for (const auto& entry : {ui().crop1, ui().crop2}) {
         EXPECT_EQ(cget(entry, "-width"), "12");
         EXPECT_EQ(cget(entry, "-justify"), "center");
@@ -147,7 +148,8 @@ TEST_F(StartWindow, FontsFollowTheFrameWidth) {
     const std::pair<int, int> cases[] = {{860, 28}, {430, 14}, {1000, 32}, {1720, 56}, {31, 1}, {30, 0}, {1, 0}};
     for (auto [width, size] : cases) {
         SCOPED_TRACE(width);
-        call({"event", "generate", ui().frameTask, "<Configure>", "-width", width, "-height", 300});
+        // The rule reads the width in 96-DPI pixels.
+        call({"event", "generate", ui().frameTask, "<Configure>", "-width", px(width), "-height", 300});
         const std::string font = "微软雅黑 " + std::to_string(size) + " bold";
         EXPECT_EQ(style_option("Tesmir.TButton", "-font"), font);
         EXPECT_EQ(style_option("Tesmir.TLabel", "-font"), font);
