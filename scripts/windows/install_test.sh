@@ -98,8 +98,10 @@ workdir=$(sed -n 's/^workdir=//p' <<<"$shortcut")
 workdir_unix=$(winepath -u "$workdir" 2>/dev/null)
 [ -d "$workdir_unix" ] || fail "the shortcut's working folder $workdir does not exist"
 
-echo "== Starting $target in $workdir"
-(cd "$workdir_unix" && exec wine "$target" </dev/null >"$log" 2>&1) &
+# Started as a double click in Explorer starts it: in its own folder, bin, not the program folder.
+# It finds its files all the same, from where it is installed.
+echo "== Starting $target in its own folder (as a double click in Explorer does)"
+(cd "$instdir/bin" && exec wine "$target" </dev/null >"$log" 2>&1) &
 prog_pid=$!
 start=""
 for _ in $(seq 1 300); do  # 30 s: a first start in a new prefix takes 5-6 s
@@ -141,6 +143,10 @@ done
 store="$data/data_bank_dict.txt"
 grep -q '"\\u8f6e\\u79cd\\u4f5c\\u7269": "\\u7389\\u7c73"' "$store" 2>/dev/null ||
   fail "the crop choice was not saved in $store: $(head -c 400 "$store" 2>/dev/null)"
+# The shipped texts were found and saved with it (a start that missed the program folder would save
+# a store holding the planting record alone, which would hide the shipped one from then on).
+grep -q '"\\u9009\\u5730\\u6574\\u5730"' "$store" ||
+  fail "the store saved from a start in bin lacks the shipped texts: $(head -c 400 "$store" 2>/dev/null)"
 echo "crop choice saved in %USERPROFILE%\\QZ_fold\\Tesmir_data\\data_bank_dict.txt"
 
 # Closing the start window (Alt+F4, which Wine turns into WM_CLOSE) ends the program.

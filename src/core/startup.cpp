@@ -4,6 +4,7 @@
 #include "core/kept_copies.hpp"
 #include "core/messages.hpp"
 #include "platform/files.hpp"
+#include "platform/process.hpp"
 #include "store/growth_stage.hpp"
 #include "store/planting.hpp"
 
@@ -14,10 +15,24 @@ using platform::to_path;
 using platform::to_utf8;
 using store::Json;
 
+fs::path choose_program_folder(const fs::path& working_folder, const std::vector<fs::path>& installed) {
+    auto holds_program_files = [](const fs::path& folder) {
+        return platform::is_regular_file(folder / names::kStore);
+    };
+    if (holds_program_files(working_folder)) return working_folder;
+    for (const fs::path& folder : installed) {
+        if (holds_program_files(folder)) return folder;
+    }
+    return working_folder;
+}
+
 StartupEnv process_env() {
     std::error_code ec;
     fs::path cwd = fs::current_path(ec);
-    return {platform::home_folder(), ec ? fs::path(".") : cwd};
+    // Started by a double click in Explorer, the Run box or a shortcut made by hand, the working
+    // folder is wherever that left it: the program then finds its files from its own place.
+    return {platform::home_folder(), choose_program_folder(ec ? fs::path(".") : cwd,
+                                                           platform::installed_program_folders())};
 }
 
 const std::vector<std::string>& data_file_names() {

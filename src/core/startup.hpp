@@ -11,8 +11,13 @@ namespace core {
 
 struct StartupEnv {
     fs::path home;            // the user's home folder
-    fs::path program_folder;  // the working folder at start
+    fs::path program_folder;  // the folder of the shipped data, pictures and help
 };
+
+// The program folder: the working folder when it holds the shipped store (as when started by the
+// launcher, the Start-menu shortcut or `make run`), else the first of `installed` (where an
+// installed copy keeps it, found from the executable) that does; the working folder when none does.
+fs::path choose_program_folder(const fs::path& working_folder, const std::vector<fs::path>& installed);
 
 StartupEnv process_env();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 
@@ -20,5 +21,10 @@ struct ScriptFolders {
     std::filesystem::path tcl, tk;
 };
 ScriptFolders bundled_script_folders();
+
+// Where an installed copy keeps its program folder (the shipped data, pictures, help), found from
+// the program's own executable: Windows, the install folder above bin\Tesmir.exe; Linux, the
+// package's share/tesmir beside libexec/tesmir/tesmir. Empty when the executable cannot be told.
+std::vector<std::filesystem::path> installed_program_folders();
 
 }  // namespace platform

@@ -238,3 +238,31 @@ TEST_F(Startup, WithoutAHomeFolderNothingIsWrittenAnywhere) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"data_bank_dict.txt", "品种_table_list.txt"}));
 }
+
+// Started from Explorer, the Run box or a hand-made shortcut, the working folder is wherever that
+// left it (bin, the profile): the program folder is then found from where the program is
+// installed, and the working folder counts only when it holds the shipped store.
+TEST(ProgramFolder, IsTheWorkingFolderOnlyWhenItHoldsTheProgramsFiles) {
+    TempDir working, installed, other;
+    write_text(installed.path() / "data_bank_dict.txt", "{}");
+    std::filesystem::create_directories(other.path() / "data_bank_dict.txt");  // a folder of that name
+    const std::filesystem::path missing = other.path() / "没有这个文件夹";
+    struct Case {
+        const char* what;
+        std::vector<std::filesystem::path> installed;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"started in bin or the profile", {installed.path()}, installed.path()},
+        {"the first that holds the store", {missing, other.path(), installed.path()}, installed.path()},
+        {"no installed place known", {}, working.path()},
+        {"none holds it: the working folder, as before", {missing, other.path()}, working.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(core::choose_program_folder(working.path(), c.installed), c.expected);
+    }
+    // Started in a folder that holds the program's files (the launcher, the shortcut, `make run`).
+    write_text(working.path() / "data_bank_dict.txt", "{}");
+    EXPECT_EQ(core::choose_program_folder(working.path(), {installed.path()}), working.path());
+}

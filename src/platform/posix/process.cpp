@@ -10,4 +10,12 @@ const char* file_name_encoding() { return "utf-8"; }
 
 ScriptFolders bundled_script_folders() { return {}; }
 
+std::vector<std::filesystem::path> installed_program_folders() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    // <prefix>/libexec/tesmir/tesmir → <prefix>/share/tesmir
+    return {exe.parent_path().parent_path().parent_path() / "share" / "tesmir"};
+}
+
 }  // namespace platform

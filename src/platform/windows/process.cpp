@@ -11,8 +11,9 @@ void prepare_environment() {}
 
 const char* file_name_encoding() { return ""; }
 
-ScriptFolders bundled_script_folders() {
-    // The program's own Tcl/Tk, so that a TCL_LIBRARY set for another Tcl never takes over.
+namespace {
+// The program's own executable, or an empty path.
+std::filesystem::path executable() {
     std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
@@ -20,12 +21,26 @@ ScriptFolders bundled_script_folders() {
         if (n < buf.size()) break;
         buf.resize(buf.size() * 2);
     }
-    std::filesystem::path lib = std::filesystem::path(buf.data()).parent_path().parent_path() / L"lib";
+    return std::filesystem::path(buf.data());
+}
+}  // namespace
+
+ScriptFolders bundled_script_folders() {
+    // The program's own Tcl/Tk, so that a TCL_LIBRARY set for another Tcl never takes over.
+    const std::filesystem::path exe = executable();
+    if (exe.empty()) return {};
+    std::filesystem::path lib = exe.parent_path().parent_path() / L"lib";
     std::error_code ec;
     if (!std::filesystem::is_directory(lib / L"tcl8.6", ec) || !std::filesystem::is_directory(lib / L"tk8.6", ec)) {
         return {};
     }
     return {lib / L"tcl8.6", lib / L"tk8.6"};
+}
+
+std::vector<std::filesystem::path> installed_program_folders() {
+    const std::filesystem::path exe = executable();
+    if (exe.empty()) return {};
+    return {exe.parent_path().parent_path()};
 }
 
 }  // namespace platform
