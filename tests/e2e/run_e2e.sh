@@ -122,7 +122,12 @@ wait_for 智能管理助手 1
 "$wm_close" "$guide"
 for _ in $(seq 1 100); do [ -f "$dates" ] && break; sleep 0.1; done
 [ -f "$dates" ] || fail "the seeding-date file was not written"
-for _ in $(seq 1 300); do [ "$(visible 智能管理助手 | wc -l)" -eq 0 ] && break; sleep 0.1; done
+# Gone on two reads in a row: a listing taken while windows are being destroyed can come back empty.
+gone=0
+for _ in $(seq 1 300); do
+  if [ "$(visible 智能管理助手 | wc -l)" -eq 0 ]; then gone=$((gone + 1)); [ $gone -ge 2 ] && break; else gone=0; fi
+  sleep 0.1
+done
 [ "$(cat "$dates")" = '["", ""]' ] || fail "seeding-date file: $(cat "$dates")"
 [ "$(visible 智能管理助手 | wc -l)" -eq 0 ] || fail "content windows outlived the guidance window"
 wait_for Corvane 1
