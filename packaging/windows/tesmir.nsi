@@ -73,6 +73,7 @@ BrandingText "Tesmir ${VERSION}"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckNotRunning
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.CheckNotRunning
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -128,6 +129,20 @@ Function StartProgram
   ${Else}
     Exec '"$INSTDIR\bin\Tesmir.exe"'
   ${EndIf}
+FunctionEnd
+
+; The finish page's check box is laid out one line of the dialog font high, which cuts the Chinese
+; text at 125 % and 150 %: it gets twice that height, with nothing under it on the page.
+Function FinishPageShow
+  System::Call '*(i 0, i 0, i 0, i 0) p .r1'
+  System::Call 'user32::GetWindowRect(p $mui.FinishPage.Run, p r1)'
+  System::Call '*$1(i .r2, i .r3, i .r4, i .r5)'
+  System::Free $1
+  IntOp $4 $4 - $2
+  IntOp $5 $5 - $3
+  IntOp $5 $5 * 2
+  ; SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE
+  System::Call 'user32::SetWindowPos(p $mui.FinishPage.Run, p 0, i 0, i 0, i r4, i r5, i 0x16)'
 FunctionEnd
 
 ; Removes the files the install in $INSTDIR listed (an earlier version's), then its folders when

@@ -9,12 +9,46 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#ifndef _WIN32
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 
 using testing_support::read_text;
 using testing_support::UiTest;
 using testing_support::write_text;
 
 namespace {
+
+// Whether a window manager runs on the test display: only one iconifies a window. On Windows the
+// system is the window manager; on X11 one that follows the desktop's conventions names its window
+// on the root window.
+bool window_manager_running() {
+#ifdef _WIN32
+    return true;
+#else
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    bool found = false;
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &items, &after, &data) == Success) {
+            found = type == XA_WINDOW && items == 1;
+        }
+        if (data) XFree(data);
+    }
+    XCloseDisplay(display);
+    return found;
+#endif
+}
 
 class DataSafety : public UiTest {
 protected:
@@ -105,11 +139,15 @@ TEST_F(DataSafety, AStoreThatMustNotBeWrittenIsNeverWrittenAndEverySaveSaysWhy) 
 }
 
 TEST_F(DataSafety, ASecondCopyBringsTheCurrentWindowToTheFront) {
-    // A window manager maps and iconifies windows in its own time (under Wine, a slow time): the
-    // state is read once it has settled, for up to `tries` × 20 ms.
-    auto settled_state = [this](const std::string& window, const std::string& expected, int tries = 150) {
+    // A window manager maps and iconifies windows in its own time (under Wine on a busy machine,
+    // seconds): each state is waited for until it is there, however long that takes within the
+    // test's own bound. Without a window manager (a bare X server) nothing iconifies a window: it
+    // stays "normal", and only the raise is checked.
+    const bool managed = window_manager_running();
+    auto wait_for_state = [this](const std::string& window, const std::string& expected) {
         std::string state;
-        for (int i = 0; i < tries; ++i) {
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() < deadline;) {
             update();
             state = call({"wm", "state", window});
             if (state == expected) break;
@@ -117,17 +155,23 @@ TEST_F(DataSafety, ASecondCopyBringsTheCurrentWindowToTheFront) {
         }
         return state;
     };
+    auto iconify = [&](const std::string& window) {
+        call({"wm", "iconify", window});
+        if (managed) {
+            ASSERT_EQ(wait_for_state(window, "iconic"), "iconic");
+        }
+    };
     start();
-    call({"wm", "iconify", app->start_window});
-    settled_state(app->start_window, "iconic", 50);  // with no window manager it stays "normal"
+    wait_for_state(app->start_window, "normal");
+    iconify(app->start_window);
     call({app::App::kRaiseCommand});
-    EXPECT_EQ(settled_state(app->start_window, "normal"), "normal");
+    EXPECT_EQ(wait_for_state(app->start_window, "normal"), "normal");
 
     call({app->start_ui->mainmenubar, "invoke", 1});  // the editor, in place of the start window
     update();
-    call({"wm", "iconify", app->skill_edit_window});
-    settled_state(app->skill_edit_window, "iconic", 50);
+    wait_for_state(app->skill_edit_window, "normal");
+    iconify(app->skill_edit_window);
     call({app::App::kRaiseCommand});
-    EXPECT_EQ(settled_state(app->skill_edit_window, "normal"), "normal");
+    EXPECT_EQ(wait_for_state(app->skill_edit_window, "normal"), "normal");
     EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
 }
