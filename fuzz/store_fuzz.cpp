@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::string written = store::to_json_text(first.value);
+    // A save's size is told before the text is made: the count must be the text's length.
+    if (store::written_size(first.value) != written.size()) std::abort();
     for (unsigned char c : written) {
         if (c < 0x20 || c > 0x7E) std::abort();  // the written form is printable ASCII only
     }

@@ -50,6 +50,7 @@ int folder_in_use(const std::filesystem::path& folder, const std::string& owner)
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
+    platform::survive_file_size_limit();
     platform::prepare_environment();
     platform::mark_running();
     platform::use_font_substitutes();

@@ -62,8 +62,11 @@ std::optional<std::string> DataFolder::take_lock() {
     if (state_.data_path.empty()) return std::nullopt;
     lock_ = platform::FolderLock::acquire(folder());
     if (lock_.state() == platform::FolderLock::State::Unavailable) {
-        return "无法在数据文件夹 " + quoted(folder()) + " 中建立锁文件“" + platform::kLockFileName + "”：" +
-               lock_.error() + "。请不要同时运行两个 Tesmir，否则两处的修改会相互覆盖。";
+        // A data folder that could not be made (a read-only home): why it is not there.
+        const std::string why =
+            platform::is_directory(folder()) ? lock_.error() : platform::describe_missing_folder(folder());
+        return "无法在数据文件夹 " + quoted(folder()) + " 中建立锁文件“" + platform::kLockFileName + "”：" + why +
+               "。请不要同时运行两个 Tesmir，否则两处的修改会相互覆盖。";
     }
     // The default folder keeps the pointer file this run writes when the data folder is changed.
     // A default folder that cannot hold a lock file is no reason to stop: the data folder is held.
@@ -138,32 +141,90 @@ std::optional<std::string> DataFolder::lock_lost() const {
            "）。为免另一个 Tesmir 同时使用该文件夹、两处的修改相互覆盖，不会写入该文件夹";
 }
 
-std::optional<std::string> DataFolder::write(const fs::path& file, std::string_view bytes, const std::string& what,
-                                             const std::string& consequence) const {
-    std::string message;
-    if (auto refused = state_.refused_writes.find(file); refused != state_.refused_writes.end()) {
-        message = "不会保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + refused->second;
-    } else if (auto lost = lock_lost()) {
-        message = "不会保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + *lost;
-    } else {
-        auto err = platform::write_file_atomic(file, bytes);
-        if (!err) return std::nullopt;
-        message = "无法保存" + what + "：\n" + to_utf8(file) + "\n\n原因：" + *err;
+SaveResult DataFolder::not_written(const std::string& verb, const std::string& what, const fs::path& file,
+                                   const std::string& why, const std::string& consequence) {
+    SaveResult out;
+    out.message = verb + what + "：\n" + to_utf8(file) + "\n\n原因：" + why;
+    if (!consequence.empty()) out.message += "\n\n" + consequence;
+    return out;
+}
+
+namespace {
+
+// Before `file` is replaced: whether it still holds what this run last read or wrote there (`last`;
+// nothing when it was not there). When another hand changed it meanwhile (a second copy of the
+// program on the folder, an editor), that version is kept under the "changed-elsewhere" naming, so
+// that saving this run's data loses nothing of it.
+struct BeforeReplacing {
+    std::optional<std::string> refusal;  // why the file must not be replaced
+    std::string kept;                    // where the other version was kept, to tell the user
+};
+
+BeforeReplacing keep_if_changed(const fs::path& file, const std::optional<FileDigest>& last, const std::string& what) {
+    PresentFile now = read_present(file);
+    switch (now.state) {
+    case PresentFile::State::Absent: return {};  // removed meanwhile: nothing there to lose
+    case PresentFile::State::Unknown:
+    case PresentFile::State::Unreadable:
+        return {"无法读取该文件，也就无法确认它在本程序上次读取或保存之后是否被别处改过（" + now.error +
+                    "）；为免覆盖别处的修改，没有写入",
+                {}};
+    case PresentFile::State::Read: break;
     }
-    if (!consequence.empty()) message += "\n\n" + consequence;
-    return message;
+    if (last && *last == FileDigest::of(now.bytes)) return {};
+    const std::string changed = what + "在本程序上次读取或保存它之后被另一个 Tesmir 或其他程序改过";
+    KeptCopy copy = keep_copy(file, kChangedElsewhereTag, now.bytes, KeepMode::ReuseIdentical);
+    if (!copy.at) {
+        return {changed + "，而且无法为改过的文件保存副本（" + copy.error + "）；为免覆盖那些修改，没有写入", {}};
+    }
+    return {std::nullopt, changed + "。" +
+                              (copy.earlier ? "改过的文件已有一份副本：" : "为免丢失那些修改，改过的文件已另存为 ") +
+                              quoted(*copy.at) + "，可以从中找回内容。"};
 }
 
-std::optional<std::string> DataFolder::save_store() const {
-    return write(state_.data_path, store::to_json_text(state_.skill_data_dict), "技术数据文件",
-                 "所做的修改仍保留在程序中，下次保存时会一并写入。");
+}  // namespace
+
+SaveResult DataFolder::write(const fs::path& file, std::string_view bytes, const std::string& what,
+                             const std::string& consequence) const {
+    if (auto refused = state_.refused_writes.find(file); refused != state_.refused_writes.end()) {
+        return not_written("不会保存", what, file, refused->second, consequence);
+    }
+    if (auto lost = lock_lost()) return not_written("不会保存", what, file, *lost, consequence);
+    if (auto big = platform::too_large_to_write(bytes.size())) return not_written("不会保存", what, file, *big, consequence);
+    std::string kept;
+    auto seen = state_.last_seen.find(file);
+    if (seen != state_.last_seen.end()) {
+        BeforeReplacing before = keep_if_changed(file, seen->second, what);
+        if (before.refusal) return not_written("不会保存", what, file, *before.refusal, consequence);
+        kept = std::move(before.kept);
+    }
+    if (auto err = platform::write_file_atomic(file, bytes)) {
+        SaveResult out = not_written("无法保存", what, file, *err, consequence);
+        if (!kept.empty()) out.message += "\n\n" + kept;
+        return out;
+    }
+    if (seen != state_.last_seen.end()) seen->second = FileDigest::of(bytes);
+    SaveResult out;
+    out.written = true;
+    if (!kept.empty()) out.message = kept + "\n\n本程序中的内容已保存到 " + quoted(file) + "。";
+    return out;
 }
 
-std::optional<std::string> DataFolder::save_seeding_dates() const {
+SaveResult DataFolder::save_store() const {
+    const std::string what = "技术数据文件";
+    const std::string consequence = "所做的修改仍保留在程序中，下次保存时会一并写入。";
+    // Told before the text is made: a store too large to be read back is never built for nothing.
+    if (auto big = platform::too_large_to_write(store::written_size(state_.skill_data_dict))) {
+        return not_written("不会保存", what, state_.data_path, *big, "所做的修改仍保留在程序中。");
+    }
+    return write(state_.data_path, store::to_json_text(state_.skill_data_dict), what, consequence);
+}
+
+SaveResult DataFolder::save_seeding_dates() const {
     return write(state_.date_path, store::to_json_text(state_.peanut_seeding_date), "播种日期文件", "");
 }
 
-std::optional<std::string> DataFolder::save_folder_choice() const {
+SaveResult DataFolder::save_folder_choice() const {
     // Only a folder chosen without moving the run is recorded at the settings window's close: this
     // run's saves go on into the folder of the start.
     return write(state_.back_file_path, state_.back_path, "数据文件夹设置",
@@ -276,8 +337,8 @@ MoveResult DataFolder::move_to(const fs::path& target) {
 
     // Recorded before the switch: a run saving into a folder the next start does not read would
     // lose every change made from now on.
-    if (auto failed = write(state_.back_file_path, to_utf8(target), "数据文件夹设置", "")) {
-        out.message += "\n\n" + *failed + "\n\n" + unchanged;
+    if (SaveResult recorded = write(state_.back_file_path, to_utf8(target), "数据文件夹设置", ""); !recorded.written) {
+        out.message += "\n\n" + recorded.message + "\n\n" + unchanged;
         give_back();
         return out;
     }
@@ -286,6 +347,12 @@ MoveResult DataFolder::move_to(const fs::path& target) {
     state_.data_path = target / names::kStore;
     state_.date_path = target / names::kSeedingDates;
     state_.variety_path = target / to_path(names::kVarietyTable);
+    // The store there is the copy just written: what this run last wrote into that file.
+    if (PresentFile copied = read_present(state_.data_path); copied.state == PresentFile::State::Read) {
+        state_.last_seen[state_.data_path] = FileDigest::of(copied.bytes);
+    } else {
+        state_.last_seen.erase(state_.data_path);
+    }
     if (target_lock.state() == platform::FolderLock::State::Held) {
         target_lock.set_owner(lock_.own_text());
         // The old data folder is not written any more, unless it is the default folder, which

@@ -46,6 +46,14 @@ struct OnDisk {
 // on disk and the value in memory starts here, wherever a copy of the user's data is taken.
 OnDisk look_at(const fs::path& file, const store::Json& in_memory);
 
+// What a save did.
+struct SaveResult {
+    bool written = false;  // the file holds what the program holds now
+    // What to tell the user, in Chinese: why nothing was written or, when it was, that the file had
+    // been changed by another hand and where that version was kept first. Empty: nothing to tell.
+    std::string message;
+};
+
 // What moving the run to a newly chosen data folder did (DataFolder::move_to).
 struct MoveResult {
     bool moved = false;    // this run works in the new folder now, and the next start reads it
@@ -98,15 +106,18 @@ public:
     fs::path data_pictures() const;
     fs::path program_pictures() const;
 
-    // Writes a file atomically. Nothing on success; else the message for the user ("无法保存{what}",
-    // the file, the reason and `consequence`). A file refused for this run is never written, nor
-    // anything once the folder's lock is lost to another copy (lock_lost).
-    std::optional<std::string> write(const fs::path& file, std::string_view bytes, const std::string& what,
-                                     const std::string& consequence) const;
+    // Writes a file atomically. On a failure the message for the user says "无法保存{what}" or
+    // "不会保存{what}", the file, the reason and `consequence`. A file refused for this run is never
+    // written, nor anything once the folder's lock is lost to another copy (lock_lost), nor more than
+    // the program can read back. A file this run read or wrote before (AppState::last_seen) that no
+    // longer holds what it held then is kept under the "changed-elsewhere" naming first, and the
+    // message says where; when it can be neither read nor kept, it is not written.
+    SaveResult write(const fs::path& file, std::string_view bytes, const std::string& what,
+                     const std::string& consequence) const;
     // The store to the store file of the start; the seeding dates; the choice of data folder.
-    std::optional<std::string> save_store() const;
-    std::optional<std::string> save_seeding_dates() const;
-    std::optional<std::string> save_folder_choice() const;
+    SaveResult save_store() const;
+    SaveResult save_seeding_dates() const;
+    SaveResult save_folder_choice() const;
 
     // A stored value of an unexpected shape is about to be replaced: keeps the store the program
     // holds, with that value, under a damaged name. Returns what to tell the user of the copy.
@@ -136,6 +147,9 @@ public:
 private:
     // The store as it is to be kept before it is replaced.
     std::string store_to_keep() const;
+    // The message of a save that did not write `file`.
+    static SaveResult not_written(const std::string& verb, const std::string& what, const fs::path& file,
+                                  const std::string& why, const std::string& consequence);
 
     AppState& state_;
     // Taken again by a save when its file was deleted or replaced (lock_lost).

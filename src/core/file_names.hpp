@@ -36,10 +36,13 @@ std::string backup_folder_name(const std::string& short_name);
 fs::path 创建文件夹路径(const fs::path& home, const std::string& short_name);
 
 // The name of a copy kept beside a user's file: "<file>.<tag>", then "<file>.<tag>-2", "-3", ...
-// Tags: "damaged" for a file that could not be used, "before-import-YYYYMMDD-HHMMSS" for the store
-// an import replaced. No save ever writes these names, and start-up never removes them.
+// Tags: "damaged" for a file that could not be used (or that gives a name twice), "changed-elsewhere"
+// for a data file another hand changed while this run held it, kept before a save replaces it,
+// "before-import-YYYYMMDD-HHMMSS" for the store an import replaced. No save ever writes these names,
+// and start-up never removes them.
 fs::path kept_copy_name(const fs::path& file, const std::string& tag, int n);
 
 inline constexpr const char* kDamagedTag = "damaged";
+inline constexpr const char* kChangedElsewhereTag = "changed-elsewhere";
 
 }  // namespace core

@@ -51,6 +51,8 @@ struct JsonFile {
     std::string raw;
     std::string error;
     bool unknown = false;  // Unreadable because not even its presence could be told
+    // Ok, but an object in it gives a name twice (store::ParseResult).
+    std::string repeated_name, repeated_at;
 };
 
 // Reads a JSON file that may be missing. `shape_ok` checks the value's shape; `shape` names it.
@@ -79,7 +81,36 @@ JsonFile read_json_file(const fs::path& path, ShapeCheck shape_ok, const char* s
     }
     f.status = JsonFile::Status::Ok;
     f.value = std::move(p.value);
+    f.repeated_name = std::move(p.repeated_name);
+    f.repeated_at = std::move(p.repeated_at);
     return f;
+}
+
+// A data file that loaded although an object in it gives a name twice: only one value of that name
+// is held, and the first save would write the file without the others. The file is kept as it is
+// under the damaged naming before anything can replace it; when no copy can be made, it is not
+// written this run. Returns what to tell the user.
+std::string keep_file_with_repeated_name(AppState& state, const fs::path& path, const JsonFile& file,
+                                         const std::string& what) {
+    std::string message = what + " " + quoted(path) + " 中的名称“" + shortened(file.repeated_name, 40) +
+                          "”出现了不止一次（" + file.repeated_at + "再次出现）。程序只能使用其中最后一次给出的内容，" +
+                          "保存时其余的内容就会从文件中消失。";
+    KeptCopy copy = keep_copy(path, kDamagedTag, file.raw, KeepMode::ReuseIdentical);
+    if (copy.at) {
+        return message + (copy.earlier ? "原来的文件已有一份副本：" : "原来的文件已另存为 ") + quoted(*copy.at) +
+               "，可以从中找回全部内容。";
+    }
+    state.refused_writes[path] =
+        what + "中有重复出现的名称，而且无法为它保存副本；为免其余的内容从文件中消失，本次运行不会写入该文件";
+    return message + "无法为它保存副本（" + copy.error + "），为免丢失其余的内容，本次运行不会保存" + what +
+           "，所做的修改只保留在程序中。";
+}
+
+// What a data file held as start-up found it: its bytes when they were read (a damaged file kept
+// aside as a copy too), nothing when it was not there or was moved aside.
+std::optional<FileDigest> seen_as(const JsonFile& file) {
+    if (file.status == JsonFile::Status::Ok || file.status == JsonFile::Status::Invalid) return FileDigest::of(file.raw);
+    return std::nullopt;
 }
 
 bool is_link(const fs::path& path) {
@@ -188,12 +219,16 @@ std::vector<std::string> load_seeding_dates(AppState& state) {
     if (!state.date_path.empty()) dates = read_json_file(state.date_path, is_date_list, "两个文字组成的列表");
     if (dates.status == JsonFile::Status::Ok) {
         state.peanut_seeding_date = std::move(dates.value);
+        if (!dates.repeated_at.empty()) {
+            problems.push_back(keep_file_with_repeated_name(state, state.date_path, dates, "播种日期文件"));
+        }
     } else if (dates.status == JsonFile::Status::Invalid) {
         problems.push_back("播种日期文件 " + quoted(state.date_path) + " 无法读取：" + dates.error + "。" +
                            keep_damaged_copy(state.date_path, dates.raw) + "本次不使用其中的日期。");
     } else if (dates.status == JsonFile::Status::Unreadable) {
         problems.push_back(protect_unreadable(state, state.date_path, dates, "播种日期文件", "本次不使用其中的日期。"));
     }
+    if (!state.date_path.empty()) state.last_seen[state.date_path] = seen_as(dates);
     return problems;
 }
 
@@ -245,6 +280,9 @@ std::vector<std::string> load_data_files(AppState& state, bool folder_held) {
     bool use_program_copy = own.status == JsonFile::Status::Missing;
     if (own.status == JsonFile::Status::Ok) {
         state.skill_data_dict = std::move(own.value);
+        if (!own.repeated_at.empty()) {
+            problems.push_back(keep_file_with_repeated_name(state, state.data_path, own, "技术数据文件"));
+        }
     } else if (own.status != JsonFile::Status::Missing) {
         const std::string instead = platform::exists(state.data_path_cwd) ? "本次改用程序文件夹中的技术数据。"
                                                                           : "本次从空的技术数据开始。";
@@ -256,6 +294,7 @@ std::vector<std::string> load_data_files(AppState& state, bool folder_held) {
         }
         use_program_copy = true;
     }
+    if (have_data_folder) state.last_seen[state.data_path] = seen_as(own);
     if (use_program_copy && !state.program_files_found && own.status == JsonFile::Status::Missing) {
         // Nothing to start from: a store saved now would hold the planting record alone and, being
         // the data folder's, hide the shipped texts at every later start.

@@ -5,14 +5,27 @@
 #include "store/json_form.hpp"
 #include "store/variety.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
 
 namespace fs = std::filesystem;
+
+// The size of a file's bytes and a hash of them: enough to tell whether a file still holds what the
+// program read or wrote there, without keeping the bytes.
+struct FileDigest {
+    std::uintmax_t size = 0;
+    std::size_t hash = 0;
+    static FileDigest of(std::string_view bytes) { return {bytes.size(), std::hash<std::string_view>{}(bytes)}; }
+    bool operator==(const FileDigest&) const = default;
+};
 
 struct AppState {
     std::vector<std::string> 背景色{"wheat", "cornsilk"};
@@ -42,6 +55,12 @@ struct AppState {
     // Files that must not be replaced this run, each with the reason told to the user when a save
     // is refused: a store that exists but could not be read (nor moved aside) is never overwritten.
     std::map<fs::path, std::string> refused_writes;
+
+    // What the data files the program writes held when this run last read or wrote them (nothing for
+    // a file that was not there). A save looks at the file first: one that another hand changed
+    // meanwhile (a second copy of the program, started once this one's lock file was deleted) is kept
+    // under another name before it is replaced. A file not listed is written without that look.
+    std::map<fs::path, std::optional<FileDigest>> last_seen;
 
     std::string rotation_crop;
     int screenwidth = 0;

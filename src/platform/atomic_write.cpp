@@ -42,6 +42,8 @@ void set_write_fault_hook(WriteFaultHook hook) { g_write_fault_hook = hook; }
 
 std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::string_view data) {
     using detail::WriteTarget;
+    // Never a file the program could not read again.
+    if (auto why = too_large_to_write(data.size())) return why;
     // Written through a link, so that the link keeps pointing at the current file.
     WriteTarget target;
     if (auto why = detail::find_write_target(link_or_path, target)) return why;
@@ -53,7 +55,11 @@ std::optional<std::string> write_file_atomic(const fs::path& link_or_path, std::
 
     if (int e = staged_fault(WriteStep::Create, 0)) return describe_errno(e);
     detail::TempFile temp;
-    if (auto why = create_temporary_beside(target, temp)) return why;
+    if (auto why = create_temporary_beside(target, temp)) {
+        // The system names a missing file; what the user needs is why the folder is not there.
+        if (!platform::is_directory(target.folder)) return describe_missing_folder(target.folder);
+        return why;
+    }
 
     auto fail = [&](std::string why) -> std::optional<std::string> {
         detail::remove_temporary(temp);

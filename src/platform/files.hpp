@@ -29,7 +29,8 @@ struct ReadResult {
     std::string error;  // why the file could not be read, in Chinese
 };
 
-// Data files larger than this are refused rather than read into memory.
+// Data files larger than this are refused rather than read into memory, and never written: every
+// file the program writes can be read back (too_large_to_write).
 inline constexpr std::uintmax_t kMaxDataFileBytes = 256u * 1024 * 1024;
 
 // Reads a whole file as bytes. Only a regular file of at most `max_bytes` is read; anything else
@@ -44,11 +45,23 @@ struct Presence {
 };
 Presence presence(const fs::path& path);
 
+// Why `size` bytes must not be written as one of the program's files: read_file reads no more than
+// kMaxDataFileBytes, so a larger file could never be read back (the next start would set the store
+// aside as unreadable). Nothing when they may be written.
+std::optional<std::string> too_large_to_write(std::uintmax_t size);
+
 // Writes `data` to a temporary file in the target's folder, flushes it to disk and renames it over
 // the target, so that a crash or a full disk leaves either the old file or the new one, never a
 // truncated one. A target that is a symbolic link is written through: the file it points to is
-// replaced and the link stays. Returns the reason of a failure in Chinese, or nothing on success.
+// replaced and the link stays. Data too large to be read back (too_large_to_write) is refused before
+// anything is written. Returns the reason of a failure in Chinese, or nothing on success.
 std::optional<std::string> write_file_atomic(const fs::path& path, std::string_view data);
+
+// Why nothing can be written into `folder`, which does not exist: names the folder and, when the
+// nearest folder above it that exists accepts no new entries (no permission, a read-only file
+// system), why it cannot be made there either. What a write into a missing folder reports, in
+// place of the missing file the system names.
+std::string describe_missing_folder(const fs::path& folder);
 
 // The temporary file write_file_atomic makes while writing a file is named "." + the file's name +
 // ".tesmir-tmp-" + six letters or digits, beside it: a form no user gives a file of their own. Such

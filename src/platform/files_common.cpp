@@ -32,7 +32,7 @@ std::string describe_errno(int e) {
         case EMFILE:
         case ENFILE: return "打开的文件过多";
         case ELOOP: return "符号链接层次过多";
-        case EFBIG: return "文件过大";
+        case EFBIG: return "文件超出了系统允许的大小";
         case EXDEV: return "不能跨文件系统移动";
         default: break;
     }
@@ -41,13 +41,11 @@ std::string describe_errno(int e) {
 
 namespace detail {
 
-namespace {
 std::string describe_size(std::uintmax_t bytes) {
     const std::uintmax_t mb = 1024 * 1024;
     if (bytes >= mb) return std::to_string((bytes + mb - 1) / mb) + " MB";  // rounded up: never "256 MB" for more
     return std::to_string(bytes) + " 字节";
 }
-}  // namespace
 
 std::string too_large(std::uintmax_t size, std::uintmax_t max_bytes) {
     return "文件过大（" + describe_size(size) + "，最多可读取 " + describe_size(max_bytes) + "）";
@@ -99,6 +97,26 @@ bool is_leftover_of(std::string_view name, std::string_view target) {
 }
 
 }  // namespace detail
+
+std::optional<std::string> too_large_to_write(std::uintmax_t size) {
+    if (size <= kMaxDataFileBytes) return std::nullopt;
+    return "要写入的内容有 " + detail::describe_size(size) + "，超过程序能读取的上限 " +
+           detail::describe_size(kMaxDataFileBytes) + "，写入后将无法再读取，因此没有写入；请删去一些内容后再保存";
+}
+
+std::string describe_missing_folder(const fs::path& folder) {
+    std::string why = "文件夹“" + to_utf8(folder) + "”不存在";
+    // The nearest folder above it that is there: where it would have to be made.
+    fs::path above = folder.parent_path();
+    while (!above.empty() && presence(above).state == Presence::State::Absent) {
+        fs::path next = above.parent_path();
+        if (next == above) break;
+        above = next;
+    }
+    if (above.empty() || !platform::is_directory(above)) return why;
+    if (auto refused = check_writable(above)) why += "，也无法在“" + to_utf8(above) + "”中建立它：" + *refused;
+    return why;
+}
 
 bool is_valid_utf8(std::string_view bytes) { return store::utf8::valid(bytes, store::utf8::Rules::Strict); }
 

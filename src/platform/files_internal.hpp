@@ -10,7 +10,10 @@
 
 namespace platform::detail {
 
-// "文件过大（…，最多可读取 …）", sizes rounded up so that the limit is never named for more.
+// A size as "N MB" (rounded up, so that a size over a limit is never named as the limit) or "N 字节".
+std::string describe_size(std::uintmax_t bytes);
+
+// "文件过大（…，最多可读取 …）".
 std::string too_large(std::uintmax_t size, std::uintmax_t max_bytes);
 
 // Six letters or digits for a temporary name, different on each call.

@@ -6,6 +6,12 @@
 
 namespace platform {
 
+// A write past the largest file the system lets this process make (a limit set with `ulimit -f`)
+// fails with its own error, which a save reports like any other failure, the changes staying in
+// memory: on POSIX the signal that would otherwise end the process (SIGXFSZ) is ignored. Nothing
+// elsewhere. Called first at start-up.
+void survive_file_size_limit();
+
 // Environment the toolkit's fonts and the like need (the Simplified Chinese glyph forms of the CJK
 // fonts on X11, whatever the locale).
 void prepare_environment();

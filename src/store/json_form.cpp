@@ -174,6 +174,71 @@ std::string to_json_text(const Json& value) {
 
 namespace {
 
+// What append_string writes for `text`, counted the same way.
+std::uintmax_t string_size(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::uintmax_t size = 2;
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c >= 0x20 && c <= 0x7E) {
+            size += c == '"' || c == '\\' ? 2 : 1;
+            ++i;
+        } else if (c < 0x80) {
+            size += c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\f' ? 2 : 6;
+            ++i;
+        } else {
+            const utf8::Decoded d = utf8::decode(text, i, utf8::Rules::Surrogates);
+            i += d.length;
+            size += d.code_point > 0xFFFF ? 12 : 6;
+        }
+    }
+    return size;
+}
+
+template <class Int>
+std::uintmax_t integer_size(Int v) {
+    char buf[32];
+    return static_cast<std::uintmax_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+}
+
+}  // namespace
+
+std::uintmax_t written_size(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            std::uintmax_t size = 2;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (it != value.begin()) size += 2;
+                size += string_size(it.key()) + 2 + written_size(it.value());
+            }
+            return size;
+        }
+        case Json::value_t::array: {
+            std::uintmax_t size = 2;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (it != value.begin()) size += 2;
+                size += written_size(*it);
+            }
+            return size;
+        }
+        case Json::value_t::string: return string_size(value.get_ref<const std::string&>());
+        case Json::value_t::boolean: return value.get<bool>() ? 4 : 5;
+        case Json::value_t::number_integer: return integer_size(value.get<std::int64_t>());
+        case Json::value_t::number_unsigned: return integer_size(value.get<std::uint64_t>());
+        case Json::value_t::number_float: return format_double(value.get<double>()).size();
+        case Json::value_t::binary:
+            if (auto literal = number_literal(value)) return literal->size();
+            return 4;
+        case Json::value_t::null:
+        case Json::value_t::discarded: return 4;
+    }
+    return 4;
+}
+
+namespace {
+
 constexpr std::uint8_t kNumberLiteral = 0x4E;  // the binary subtype of a number kept as written
 constexpr std::size_t kMaxDepth = 256;          // the writer and the widgets walk values recursively
 
@@ -251,6 +316,9 @@ public:
     std::string reason;
     bool empty = false;
     bool too_deep = false;
+    // The first name given twice in an object, and the offset of its second giving.
+    std::optional<std::string> repeated_name;
+    std::size_t repeated_at = 0;
 
 private:
     bool fail(std::size_t at, std::string why) {
@@ -259,6 +327,12 @@ private:
         return false;
     }
     bool fail_end() { return fail(n_, "数据在此意外结束，内容不完整"); }
+
+    void repeated(const std::string& name, std::size_t at) {
+        if (repeated_name) return;
+        repeated_name = name;
+        repeated_at = at;
+    }
 
     void skip_blanks() {
         while (i_ < n_ && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
@@ -311,6 +385,7 @@ private:
         for (;;) {
             if (i_ >= n_) return fail_end();
             if (s_[i_] != '"') return fail(i_, "此处应为带引号的名称");
+            const std::size_t key_at = i_;
             std::string key;
             if (!text(key)) return false;
             skip_blanks();
@@ -324,6 +399,7 @@ private:
                 for (auto& m : members) {
                     if (m.first == key) {
                         slot = &m.second;
+                        repeated(key, key_at);
                         break;
                     }
                 }
@@ -337,7 +413,10 @@ private:
             } else {
                 members.emplace_back(std::move(key), nullptr);
                 const std::size_t place = index->add_last(members.size() - 1);
-                if (place != members.size() - 1) members.pop_back();
+                if (place != members.size() - 1) {
+                    members.pop_back();
+                    repeated(members.begin()[place].first, key_at);
+                }
                 slot = &members.begin()[place].second;
             }
             if (!value(*slot)) return false;
@@ -521,11 +600,34 @@ std::optional<std::string_view> number_literal(const Json& value) {
     return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
+namespace {
+
+// "第 L 行第 C 个字符": the place of byte `at`, as a user finds it in a text editor.
+std::string place_of(std::string_view text, std::size_t first, std::size_t at) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t k = first; k < at && k < text.size(); ++k) {
+        unsigned char c = static_cast<unsigned char>(text[k]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 个字符";
+}
+
+}  // namespace
+
 ParseResult parse_json(std::string_view text) {
     ParseResult r;
     Reader reader(text);
     if (reader.document(r.value)) {
         r.ok = true;
+        if (reader.repeated_name) {
+            r.repeated_name = std::move(*reader.repeated_name);
+            r.repeated_at = place_of(text, reader.first_, reader.repeated_at);
+        }
         return r;
     }
     r.value = Json();
@@ -534,19 +636,7 @@ ParseResult parse_json(std::string_view text) {
     } else if (reader.too_deep) {
         r.error = "数据嵌套层次过深（超过 " + std::to_string(kMaxDepth) + " 层）";
     } else {
-        // The place as line and character, as a user finds it in a text editor.
-        std::size_t line = 1, column = 1;
-        for (std::size_t k = reader.first_; k < reader.error_at && k < text.size(); ++k) {
-            unsigned char c = static_cast<unsigned char>(text[k]);
-            if (c == '\n') {
-                ++line;
-                column = 1;
-            } else if ((c & 0xC0) != 0x80) {
-                ++column;
-            }
-        }
-        r.error = "不是有效的 JSON 数据（第 " + std::to_string(line) + " 行第 " + std::to_string(column) +
-                  " 个字符：" + reader.reason + "）";
+        r.error = "不是有效的 JSON 数据（" + place_of(text, reader.first_, reader.error_at) + "：" + reader.reason + "）";
     }
     return r;
 }

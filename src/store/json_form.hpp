@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ using Json = nlohmann::ordered_json;
 // Appends the written form of `value` to `out`.
 void append_json(std::string& out, const Json& value);
 std::string to_json_text(const Json& value);
+// The length of to_json_text(value), counted without writing it: a save can tell that its file would
+// be too large before it builds the text.
+std::uintmax_t written_size(const Json& value);
 
 // The shortest text that reads back as the same double, with at least one digit after the point
 // or an exponent (1.0, 45.5, 1e+16, 1e-05).
@@ -33,10 +37,18 @@ struct ParseResult {
     bool ok = false;
     Json value;
     std::string error;  // what is wrong, in Chinese
+    // A valid text in which an object gives the same name more than once (at any depth): the name
+    // (the first such) and where it is given again ("第 L 行第 C 个字符"); the place is empty when
+    // every name is given once. Such a text loads with one value per name, so writing the value back
+    // would drop the others: the caller keeps the file first.
+    std::string repeated_name;
+    std::string repeated_at;
 };
 
 // Reads JSON in any valid form (a leading UTF-8 byte-order mark is accepted). Every valid JSON text
-// loads; the error of an invalid one names the line and the character where it goes wrong.
+// loads; the error of an invalid one names the line and the character where it goes wrong. A name
+// given twice in an object keeps its first place and its last value, as Python's json does, and is
+// reported in `repeated_name`.
 ParseResult parse_json(std::string_view text);
 
 // The text of a number kept as written (see above), or nothing when `value` is not one. Such a

@@ -91,11 +91,13 @@ struct Services {
     int px(int size) const;
     int logical(int pixels) const;
 
-    // Saves the store; a failure is told to the user, the store in memory keeping every change.
-    // True on success.
+    // Saves the store; a failure is told to the user, the store in memory keeping every change, and
+    // so is a version of the file another hand wrote, kept before it was replaced. True when saved.
     bool save_store();
     // Tells the user a failed write, when there is one; true when there is none.
     bool tell_if_failed(const std::optional<std::string>& failure);
+    // The same for a save: its failure as an error, or what it kept before writing as a warning.
+    bool tell_if_failed(const core::SaveResult& saved);
 };
 
 }  // namespace ui

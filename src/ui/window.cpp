@@ -64,6 +64,13 @@ bool Services::tell_if_failed(const std::optional<std::string>& failure) {
     return false;
 }
 
+bool Services::tell_if_failed(const core::SaveResult& saved) {
+    if (!saved.written) return tell_if_failed(std::optional<std::string>(saved.message));
+    // Written, after keeping a version of the file that another hand wrote meanwhile.
+    if (!saved.message.empty()) dialogs.warning("已保留另一处的修改", saved.message);
+    return true;
+}
+
 bool Services::save_store() { return tell_if_failed(data.save_store()); }
 
 }  // namespace ui

@@ -102,7 +102,7 @@ TEST_F(DataMove, EditsAfterTheMoveAreSavedInTheNewFolder) {
     state.skill_data_dict["花生"]["栽培技术"]["选地整地"] = "搬家以后写的";
     state.peanut_seeding_date = store::Json::array({"2026年5月1日", "2026年5月1日"});
     ASSERT_TRUE(app->save_data());
-    ASSERT_FALSE(core::DataFolder(state).save_seeding_dates());
+    ASSERT_TRUE(core::DataFolder(state).save_seeding_dates().written);
     EXPECT_EQ(read_text(store_file()), kStore);
     EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt"), kDates);
     app::AppState next;
@@ -219,7 +219,7 @@ TEST_F(DataMove, AFileAlreadyInTheNewFolderIsKeptAndSaidSo) {
     EXPECT_LT(m.find("data_bank_dict.txt"), kept) << m;
     // The run works in the new folder, with the dates found there: a later save keeps them.
     EXPECT_EQ(state.peanut_seeding_date, store::Json::array({"2020年5月1日", ""}));
-    EXPECT_FALSE(core::DataFolder(state).save_seeding_dates());
+    EXPECT_TRUE(core::DataFolder(state).save_seeding_dates().written);
     EXPECT_EQ(store::parse_json(read_text(other / "peanut_seeding_date.txt")).value,
               store::Json::array({"2020年5月1日", ""}));
 }

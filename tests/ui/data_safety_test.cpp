@@ -138,6 +138,31 @@ TEST_F(DataSafety, AStoreThatMustNotBeWrittenIsNeverWrittenAndEverySaveSaysWhy) 
     EXPECT_EQ(read_text(store_file()), R"({"种植参数": {"轮种作物": "水稻"}})");
 }
 
+TEST_F(DataSafety, AStoreChangedElsewhereIsKeptAndToldAtTheNextSave) {
+    write_text(store_file(), R"({"种植参数": {"轮种作物": "水稻"}})");
+    start();
+    // Another copy of the program (its lock file deleted under this one) saves its own store.
+    const std::string theirs = R"({"种植参数": {"轮种作物": "大豆"}, "花生": {"栽培技术": {"选地整地": "深耕"}}})";
+    write_text(store_file(), theirs);
+    dialogs.calls.clear();
+    pick_crop("玉米");
+    const auto kept = core::kept_copy_name(store_file(), core::kChangedElsewhereTag, 1);
+    // Besides the crop's advisory, one word of the copy kept.
+    const auto told = warnings("已保留另一处的修改");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, "warning");
+    EXPECT_NE(told[0].message.find(core::quoted(kept)), std::string::npos) << told[0].message;
+    EXPECT_EQ(read_text(kept), theirs);
+    EXPECT_EQ(store::parse_json(read_text(store_file())).value["种植参数"]["轮种作物"], "玉米");
+
+    // From then on the file holds what this run wrote: the next save says nothing.
+    dialogs.calls.clear();
+    pick_crop("小麦");
+    EXPECT_TRUE(warnings("已保留另一处的修改").empty());
+    for (const auto& c : dialogs.calls) EXPECT_NE(c.kind, "error") << c.message;
+    EXPECT_EQ(store::parse_json(read_text(store_file())).value["种植参数"]["轮种作物"], "小麦");
+}
+
 TEST_F(DataSafety, ASecondCopyBringsTheCurrentWindowToTheFront) {
     // A window manager maps and iconifies windows in its own time (under Wine on a busy machine,
     // seconds): each state is waited for until it is there, however long that takes within the

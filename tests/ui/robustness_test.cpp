@@ -55,7 +55,7 @@ TEST_F(Robustness, DataFolderRemovedWhileRunning) {
     pick_crop("玉米");
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find(store_file().string()), std::string::npos);
-    EXPECT_NE(errors()[0].find("文件或文件夹不存在"), std::string::npos);
+    EXPECT_NE(errors()[0].find("文件夹“" + platform::to_utf8(data_folder()) + "”不存在"), std::string::npos) << errors()[0];
     // The program goes on; once the folder is back, the next save writes everything.
     std::filesystem::create_directories(data_folder());
     pick_crop("小麦");

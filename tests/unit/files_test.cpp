@@ -48,7 +48,8 @@ TEST(AtomicWrite, FailuresLeaveTheOldFileAndSayWhyInChinese) {
     auto missing_folder = dir / "gone" / "store.txt";
     auto err = platform::write_file_atomic(missing_folder, "x");
     ASSERT_TRUE(err);
-    EXPECT_EQ(*err, "文件或文件夹不存在");
+    // The folder is named, not a missing file.
+    EXPECT_EQ(*err, "文件夹“" + platform::to_utf8(dir / "gone") + "”不存在");
 
     auto folder_in_place = dir / "store.txt";
     std::filesystem::create_directory(folder_in_place);
@@ -155,6 +156,19 @@ TEST(ReadFile, RefusesAFileLargerThanTheBoundNamingBothSizes) {
     r = platform::read_file(dir / "small", 4);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "文件过大（5 字节，最多可读取 4 字节）");
+}
+
+TEST(AtomicWrite, NeverWritesAFileTooLargeForTheReader) {
+    // The writer's bound is the reader's: the largest file read_file takes may be written, nothing more.
+    TempDir dir;
+    write_text(dir / "store.txt", "old");
+    auto err = platform::write_file_atomic(dir / "store.txt", std::string(platform::kMaxDataFileBytes + 1, 'x'));
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("257 MB"), std::string::npos) << *err;
+    EXPECT_NE(err->find("256 MB"), std::string::npos) << *err;
+    EXPECT_EQ(read_text(dir / "store.txt"), "old");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"store.txt"});
+    EXPECT_FALSE(platform::too_large_to_write(platform::kMaxDataFileBytes));
 }
 
 TEST(Presence, TellsAbsentFromCannotTell) {

@@ -112,6 +112,21 @@ TEST(JsonForm, EveryValidValueSavesBackWithTheSameText) {
     }
 }
 
+TEST(JsonForm, WrittenSizeIsTheLengthOfTheWrittenText) {
+    // Every kind of value and every way a character is written: as itself, a two-character escape,
+    // a \u escape, a surrogate pair, U+FFFD for a damaged byte, a lone surrogate.
+    Json value = parse_ok(R"({"a": [true, false, null, 0, -7, 18446744073709551615, 0.5, 1e+16, 1e-05, -0, 1e400,
+                             99999999999999999999], "\u82b1\u751f": {"": "", "k": {}, "l": []},
+                             "t": "\" \\ / \n\r\t\b\f \u0000\u001f\u007f ~ \u00e9\u3000\ud83c\udf31\ud800 \udc00"})");
+    value["damaged"] = std::string("a\xFF" "b\xE4\xB8|\xE0\x80\x80|\xED\xA0");
+    value["nan"] = std::nan("");
+    value["inf"] = -std::numeric_limits<double>::infinity();
+    for (const Json& v : {value, value["a"], value["t"], value["damaged"], Json::object(), Json::array(), Json()}) {
+        SCOPED_TRACE(to_json_text(v));
+        EXPECT_EQ(store::written_size(v), to_json_text(v).size());
+    }
+}
+
 TEST(JsonForm, LoneSurrogateIsHeldAsItsThreeBytesAndPairsStillJoin) {
     struct Case {
         const char* json;
@@ -211,6 +226,30 @@ TEST(JsonForm, NameGivenTwiceKeepsItsFirstPlaceAndItsLastValue) {
         EXPECT_EQ(value["名1"], "again");
         EXPECT_EQ(value[names.back()], Json::array({1}));
         EXPECT_EQ(value, Json::parse(text));  // as nlohmann's own parser reads it
+        // The first name given again is reported, with where: the values dropped exist only in the text.
+        store::ParseResult r = parse_json(text);
+        EXPECT_EQ(r.repeated_name, "名1");
+        EXPECT_EQ(r.repeated_at.rfind("第 1 行第 ", 0), 0u) << r.repeated_at;
+    }
+}
+
+TEST(JsonForm, ANameGivenTwiceAtAnyDepthIsReported) {
+    struct Case {
+        const char* text;
+        const char* name;  // nullptr: every name is given once
+        const char* at;
+    } cases[] = {
+        {R"({"花生": {}, "花生": {"x": {"a": "1"}}})", "花生", "第 1 行第 12 个字符"},
+        {"{\"a\": [1, {\"k\": 1,\n \"k\": 2}]}", "k", "第 2 行第 2 个字符"},
+        {R"({"": 1, "": 2})", "", "第 1 行第 9 个字符"},
+        {R"({"a": {"b": 1}, "b": {"a": 1}, "x": [{"y": 1}, {"y": 2}]})", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        store::ParseResult r = parse_json(c.text);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.repeated_at, c.at);
+        EXPECT_EQ(r.repeated_name, c.name ? c.name : "");
     }
 }
 

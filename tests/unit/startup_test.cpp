@@ -1,8 +1,10 @@
+#include "core/data_folder.hpp"
 #include "startup_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -114,6 +116,59 @@ TEST_F(Startup, DamagedStoreIsKeptAsideAndTheProgramFolderCopyUsed) {
     problems = load();
     EXPECT_EQ(read_text(data_folder() / "data_bank_dict.txt.damaged"), damaged);
     EXPECT_EQ(read_text(data_folder() / "data_bank_dict.txt.damaged-2"), "[1, 2]");
+}
+
+TEST_F(Startup, AFileGivingANameTwiceIsKeptBeforeItCanBeRewritten) {
+    // Only the last value of a name given twice can be held: the file itself is kept first, so that
+    // the first save, which writes one value per name, loses nothing.
+    ship();
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* what;
+        const char* name;
+    } cases[] = {
+        {"data_bank_dict.txt", R"({"花生": {"栽培技术": {"选地整地": "深耕"}}, "from": "data folder", "花生": {"x": {"a": "1"}}})",
+         "技术数据文件", "“花生”"},
+        {"peanut_seeding_date.txt", R"(["2024年3月1日", "", {"k": 1, "k": 2}])", "播种日期文件", "“k”"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const bool is_store = std::string(c.file) == "data_bank_dict.txt";
+        std::filesystem::remove_all(data_folder());
+        const auto file = data_folder() / c.file;
+        const auto kept = data_folder() / (std::string(c.file) + ".damaged");
+        write_text(file, c.text);
+        state = {};
+        auto problems = load();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.what), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.name), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(core::quoted(kept)), std::string::npos) << problems[0];
+        EXPECT_EQ(read_text(kept), c.text);
+        EXPECT_TRUE(state.refused_writes.empty());
+        EXPECT_EQ(store::parse_json(c.text).value, is_store ? state.skill_data_dict : state.peanut_seeding_date);
+
+        // Starting again on the same file makes no second copy.
+        state = {};
+        load();
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / (std::string(c.file) + ".damaged-2")));
+
+        // Where no copy can be made, the file is not written this run.
+        std::filesystem::remove(kept);
+        platform::set_write_fault_hook([](platform::WriteStep step, std::size_t) {
+            return step == platform::WriteStep::Create ? ENOSPC : 0;
+        });
+        state = {};
+        problems = load();
+        platform::set_write_fault_hook(nullptr);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("本次运行不会保存"), std::string::npos) << problems[0];
+        EXPECT_EQ(state.refused_writes.count(file), 1u);
+        core::DataFolder data(state);
+        EXPECT_FALSE((is_store ? data.save_store() : data.save_seeding_dates()).written);
+        EXPECT_EQ(read_text(file), c.text);
+    }
 }
 
 TEST_F(Startup, DamagedStoresEverywhereGiveAnEmptyStore) {

@@ -1,8 +1,11 @@
 #include "platform/process.hpp"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace platform {
+
+void survive_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void prepare_environment() { ::setenv("FC_LANG", "zh-cn", 0); }
 

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// Windows has no signal for a file grown past a limit: the write fails with its error.
+void survive_file_size_limit() {}
+
 void prepare_environment() {}
 
 const char* file_name_encoding() { return ""; }

@@ -19,7 +19,7 @@ TEST_F(Startup, ASaveAfterTheLockFileWasDeletedTakesTheLockAgainOrWritesNothing)
         data.locate(env());
         ASSERT_FALSE(data.take_lock());
         data.load();
-        ASSERT_FALSE(data.save_store());
+        ASSERT_TRUE(data.save_store().written);
         const std::string saved = read_text(state.data_path);
 
         std::filesystem::remove(data_folder() / platform::kLockFileName);
@@ -29,21 +29,58 @@ TEST_F(Startup, ASaveAfterTheLockFileWasDeletedTakesTheLockAgainOrWritesNothing)
             ASSERT_EQ(second.state(), FolderLock::State::Held);
         }
         state.skill_data_dict["from"] = "this run";
-        auto refused = data.save_store();
+        core::SaveResult refused = data.save_store();
         if (another_copy) {
-            ASSERT_TRUE(refused);
-            EXPECT_EQ(refused->rfind("不会保存技术数据文件", 0), 0u) << *refused;
-            EXPECT_NE(refused->find("另一个 Tesmir 正在使用该文件夹"), std::string::npos) << *refused;
-            EXPECT_NE(refused->find("仍保留在程序中"), std::string::npos) << *refused;
+            ASSERT_FALSE(refused.written);
+            EXPECT_EQ(refused.message.rfind("不会保存技术数据文件", 0), 0u) << refused.message;
+            EXPECT_NE(refused.message.find("另一个 Tesmir 正在使用该文件夹"), std::string::npos) << refused.message;
+            EXPECT_NE(refused.message.find("仍保留在程序中"), std::string::npos) << refused.message;
             EXPECT_EQ(read_text(state.data_path), saved);
-            EXPECT_TRUE(data.save_seeding_dates());
+            EXPECT_FALSE(data.save_seeding_dates().written);
             // Once the other copy has ended, saving goes on.
             second = FolderLock();
         }
-        EXPECT_FALSE(data.save_store());
+        EXPECT_TRUE(data.save_store().written);
         EXPECT_EQ(store::parse_json(read_text(state.data_path)).value["from"], "this run");
         EXPECT_EQ(FolderLock::acquire(data_folder()).state(), FolderLock::State::Busy);
     }
+}
+
+TEST_F(Startup, ACopyThatTakesTheFolderBackKeepsWhatAnotherCopySavedMeanwhile) {
+    ship();
+    core::DataFolder data(state);
+    data.locate(env());
+    ASSERT_FALSE(data.take_lock());
+    data.load();
+    state.skill_data_dict["from"] = "this run";
+    ASSERT_TRUE(data.save_store().written);
+
+    // The lock file is deleted; a second copy starts on the folder, edits a technique, saves and ends.
+    std::filesystem::remove(data_folder() / platform::kLockFileName);
+    std::string saved_by_second;
+    {
+        app::AppState second_state;
+        core::DataFolder second(second_state);
+        second.locate(env());
+        ASSERT_FALSE(second.take_lock());
+        ASSERT_EQ(second.busy_lock(), nullptr);
+        second.load();
+        second_state.skill_data_dict["花生"]["栽培技术"]["选地整地"] = "深耕";
+        ASSERT_TRUE(second.save_store().written);
+        saved_by_second = read_text(state.data_path);
+        // Meanwhile this run is told that another copy has the folder, and writes nothing.
+        state.skill_data_dict["from"] = "this run, later";
+        EXPECT_FALSE(data.save_store().written);
+        EXPECT_EQ(read_text(state.data_path), saved_by_second);
+    }
+
+    // Once the second copy has ended, this run saves its store, keeping the second copy's first.
+    core::SaveResult saved = data.save_store();
+    ASSERT_TRUE(saved.written) << saved.message;
+    const auto kept = core::kept_copy_name(state.data_path, core::kChangedElsewhereTag, 1);
+    EXPECT_EQ(read_text(kept), saved_by_second);
+    EXPECT_NE(saved.message.find(core::quoted(kept)), std::string::npos) << saved.message;
+    EXPECT_EQ(store::parse_json(read_text(state.data_path)).value["from"], "this run, later");
 }
 
 TEST_F(Startup, ARunOnAnotherDataFolderHoldsTheDefaultFolderToo) {
