@@ -45,6 +45,8 @@ void App::start() {
     });
     raise_ = tk_.command(kRaiseCommand, [this](const tk::Args&) { bring_to_front(); });
     store::set_replace_hook([this](const std::string& where) { value_replaced(where); });
+    // What start-up read is what the data file holds: only what changes from here on waits for a save.
+    services_.store_written();
 }
 
 App::~App() {
@@ -295,7 +297,32 @@ void App::close_content_windows() {
     skill_show_window.clear();
 }
 
+bool App::may_quit() {
+    if (!services_.store_unsaved()) return true;
+    // Changes no save has written (the last save failed, or none has run since): saved now, and
+    // when that fails too, the user decides. Quitting without them is only ever the user's answer.
+    for (;;) {
+        std::optional<std::string> failure = services_.write_store();
+        if (!failure) return true;
+        switch (dialogs_.ask_yes_no_cancel(
+            "退出 Tesmir", "技术数据中有修改还没有保存，现在退出将丢失这些修改。\n\n" + *failure,
+            "是：再次保存（例如腾出磁盘空间、去掉文件的只读属性或关闭另一个 Tesmir 之后）\n"
+            "否：不保存，直接退出，修改将丢失\n取消：返回程序，不退出")) {
+        case platform::Dialogs::Answer::Yes: continue;
+        case platform::Dialogs::Answer::No: return true;
+        case platform::Dialogs::Answer::Cancel: return false;
+        }
+        return false;
+    }
+}
+
 void App::close_start() {
+    // The close button pressed again while the question is open does nothing more.
+    if (quitting_) return;
+    quitting_ = true;
+    const bool quit = may_quit();
+    quitting_ = false;
+    if (!quit) return;
     std::string window = start_window;
     start_window.clear();
     if (!window.empty()) tk_.call({"destroy", window});

@@ -1,5 +1,6 @@
 #include "ui/window.hpp"
 
+#include "store/json_form.hpp"
 #include "tk/widgets.hpp"
 #include "ui/scale.hpp"
 
@@ -64,6 +65,16 @@ bool Services::tell_if_failed(const std::optional<std::string>& failure) {
     return false;
 }
 
-bool Services::save_store() { return tell_if_failed(data.save_store()); }
+bool Services::save_store() { return tell_if_failed(write_store()); }
+
+std::optional<std::string> Services::write_store() {
+    std::optional<std::string> failure = data.save_store();
+    if (!failure) store_written();
+    return failure;
+}
+
+bool Services::store_unsaved() const { return store::to_json_text(state().skill_data_dict) != written_store; }
+
+void Services::store_written() { written_store = store::to_json_text(state().skill_data_dict); }
 
 }  // namespace ui
