@@ -10,6 +10,7 @@
 #include "ui/content/content_window.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/settings/settings_window.hpp"
+#include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/scale.hpp"
 #include "ui/start/start_window.hpp"
@@ -248,17 +249,10 @@ void App::技术窗口() {
 }
 
 void App::close_guidance(const std::string& sowing_entry) {
-    // A sowing date the user typed is kept in the record, so that it is there next time.
-    Json& record = store::ensure_object(state_.skill_data_dict, store::kPlantingRecord);
-    std::string stored = record.contains("播种日期") && record["播种日期"].is_string()
-                             ? record["播种日期"].get<std::string>()
-                             : std::string();
-    std::optional<store::Date> typed = store::read_sowing_date(sowing_entry);
-    std::optional<store::Date> kept = store::read_sowing_date(stored);
-    if (typed && (!kept || *typed != *kept)) {
-        record["播种日期"] = sowing_entry;
-        save_data();
-    }
+    // A sowing date the user typed is kept in the record, so that it is there next time, and so is
+    // what the panel's other fields took while the window was open.
+    ui::take_sowing_entry(store::ensure_object(state_.skill_data_dict, store::kPlantingRecord), sowing_entry);
+    if (services_.store_unsaved()) save_data();
     services_.tell_if_failed(data_.save_seeding_dates());
     std::string guide = guidance_window, start = start_window;
     guidance_window.clear();

@@ -216,6 +216,20 @@ TEST_F(Import, TheQuestionAboutAHugeBackupStaysSmall) {
     EXPECT_NE(question.find("地点 " + std::string(40, 'x') + "…"), std::string::npos);
 }
 
+// A sowing date typed in the panel and not yet taken belongs to the store the import replaces: the
+// copy kept before the import holds it.
+TEST_F(Import, ATypedSowingDateIsInTheCopyKeptBeforeTheImport) {
+    open_guidance();
+    write_backup(store::to_json_text(kBackup));
+    call({"focus", "-force", g().花生播种日期});
+    call({g().花生播种日期, "delete", 0, "end"});
+    call({g().花生播种日期, "insert", 0, "2026年5月1日"});
+    import_from(target.path());
+    ASSERT_EQ(dialogs.calls.back().kind, "info") << dialogs.calls.back().message;
+    EXPECT_EQ(Json::parse(read_text(data_folder() / kKeptName))["种植参数"]["播种日期"], "2026年5月1日");
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["播种日期"], "2026年4月2日");
+}
+
 TEST_F(Import, NoOrCancelChangesNothing) {
     open_guidance();
     write_backup(store::to_json_text(kBackup));
