@@ -72,6 +72,9 @@ public:
         std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     }
     bool ask_yes_no(const std::string&, const std::string&, const std::string&) override { return false; }
+    Answer ask_yes_no_cancel(const std::string&, const std::string&, const std::string&) override {
+        return Answer::Cancel;
+    }
     std::string choose_directory(const std::string&) override { return {}; }
 };
 

@@ -10,6 +10,7 @@
 #include "ui/content/content_window.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/settings/settings_window.hpp"
+#include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/scale.hpp"
 #include "ui/start/start_window.hpp"
@@ -45,6 +46,8 @@ void App::start() {
     });
     raise_ = tk_.command(kRaiseCommand, [this](const tk::Args&) { bring_to_front(); });
     store::set_replace_hook([this](const std::string& where) { value_replaced(where); });
+    // What start-up read is what the data file holds: only what changes from here on waits for a save.
+    services_.store_written();
 }
 
 App::~App() {
@@ -246,17 +249,10 @@ void App::技术窗口() {
 }
 
 void App::close_guidance(const std::string& sowing_entry) {
-    // A sowing date the user typed is kept in the record, so that it is there next time.
-    Json& record = store::ensure_object(state_.skill_data_dict, store::kPlantingRecord);
-    std::string stored = record.contains("播种日期") && record["播种日期"].is_string()
-                             ? record["播种日期"].get<std::string>()
-                             : std::string();
-    std::optional<store::Date> typed = store::read_sowing_date(sowing_entry);
-    std::optional<store::Date> kept = store::read_sowing_date(stored);
-    if (typed && (!kept || *typed != *kept)) {
-        record["播种日期"] = sowing_entry;
-        save_data();
-    }
+    // A sowing date the user typed is kept in the record, so that it is there next time, and so is
+    // what the panel's other fields took while the window was open.
+    ui::take_sowing_entry(store::ensure_object(state_.skill_data_dict, store::kPlantingRecord), sowing_entry);
+    if (services_.store_unsaved()) save_data();
     services_.tell_if_failed(data_.save_seeding_dates());
     std::string guide = guidance_window, start = start_window;
     guidance_window.clear();
@@ -295,7 +291,35 @@ void App::close_content_windows() {
     skill_show_window.clear();
 }
 
+bool App::may_quit() {
+    if (!services_.store_unsaved()) return true;
+    // Changes no save has written (the last save failed, or none has run since): saved now, and
+    // when that fails too, the user decides. Quitting without them is only ever the user's answer.
+    for (;;) {
+        core::SaveResult saved = services_.write_store();
+        if (saved.written) {
+            services_.tell_if_failed(saved);  // a version another hand wrote was kept: said before quitting
+            return true;
+        }
+        switch (dialogs_.ask_yes_no_cancel(
+            "退出 Tesmir", "技术数据中有修改还没有保存，现在退出将丢失这些修改。\n\n" + saved.message,
+            "是：再次保存（例如腾出磁盘空间、去掉文件的只读属性或关闭另一个 Tesmir 之后）\n"
+            "否：不保存，直接退出，修改将丢失\n取消：返回程序，不退出")) {
+        case platform::Dialogs::Answer::Yes: continue;
+        case platform::Dialogs::Answer::No: return true;
+        case platform::Dialogs::Answer::Cancel: return false;
+        }
+        return false;
+    }
+}
+
 void App::close_start() {
+    // The close button pressed again while the question is open does nothing more.
+    if (quitting_) return;
+    quitting_ = true;
+    const bool quit = may_quit();
+    quitting_ = false;
+    if (!quit) return;
     std::string window = start_window;
     start_window.clear();
     if (!window.empty()) tk_.call({"destroy", window});

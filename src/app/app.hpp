@@ -104,6 +104,9 @@ private:
     void open_editor() override;
     void open_settings() override;
     void close_start() override;
+    // Before the program ends: true when the store holds nothing unsaved, or is saved now, or the
+    // user chooses to quit without it (asked when the save fails).
+    bool may_quit();
     void close_guidance(const std::string& sowing_entry) override;
     void close_editor() override;
     void close_settings(bool folder_chosen) override;
@@ -157,6 +160,7 @@ private:
     int start_count_ = 0;
     int window_count_ = 0;
     bool watching_launches_ = false;
+    bool quitting_ = false;  // the start window's close is asking
     std::vector<fs::path> quiet_launches_;
     tk::Command raise_;
     tk::Command close_guidance_;

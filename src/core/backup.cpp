@@ -135,11 +135,13 @@ BackupRead read_backup(const std::string& chosen_folder, const std::string& shor
     return r;
 }
 
-std::string store_summary(const Json& store) {
+std::string store_summary(const Json& store, std::size_t max_rows) {
     // A backup may hold thousands of records or values a megabyte long: the question lists a screen's
     // worth and counts the rest.
-    constexpr std::size_t kRecords = 20, kItems = 12, kValueChars = 40;
-    std::vector<std::string> lines;
+    constexpr std::size_t kItems = 12, kValueChars = 40;
+    if (store.empty()) return "没有任何技术内容";
+    std::string out;
+    std::size_t rows = 0, listed_records = 0;
     for (const auto& [key, record] : store.items()) {
         std::string line = shortened(key, kValueChars) + "：";
         std::string items;
@@ -160,9 +162,28 @@ std::string store_summary(const Json& store) {
             }
         }
         line += items.empty() ? "没有内容" : items;
-        lines.push_back(std::move(line));
+        line = cut_to_columns(line, kSummaryLineRows * kMessageRowWidth);
+        // While records follow, a row stays free for their count.
+        const std::size_t need = message_rows(line);
+        const bool last = listed_records + 1 == store.size();
+        if (rows + need + (last ? 0 : 1) > max_rows) break;
+        if (!out.empty()) out += "\n";
+        out += line;
+        rows += need;
+        ++listed_records;
     }
-    return lines.empty() ? "没有任何技术内容" : listed(lines, kRecords);
+    if (listed_records < store.size()) {
+        if (!out.empty()) out += "\n";
+        out.append("……另有 ").append(std::to_string(store.size() - listed_records)).append(" 条记录未列出（共 ");
+        out.append(std::to_string(store.size())).append(" 条）");
+    }
+    return out;
+}
+
+std::string import_question(const fs::path& file, const Json& store) {
+    const std::string head = "要用这个备份替换程序中现在的技术数据吗？\n" + to_utf8(file) + "\n\n备份中有：";
+    const std::size_t used = message_rows(head);
+    return head + "\n" + store_summary(store, used < kMessageRows ? kMessageRows - used : 1);
 }
 
 std::string before_import_tag(const platform::LocalTime& time) {

@@ -42,8 +42,15 @@ BackupRead read_backup(const std::string& chosen_folder, const std::string& shor
 std::optional<std::string> store_shape_problem(const store::Json& value);
 
 // What a store holds, one line per record: "花生：栽培技术 12 条，生育期 7 条" and the planting
-// parameters with their values.
-std::string store_summary(const store::Json& store);
+// parameters with their values. As many records as fit in `max_rows` rows of a message box (a
+// record's line takes at most kSummaryLineRows of them, cut with "…"), in order; the records left out
+// are counted: "……另有 982 条记录未列出（共 1002 条）".
+inline constexpr std::size_t kSummaryLineRows = 4;
+std::string store_summary(const store::Json& store, std::size_t max_rows = 20);
+
+// The import's question about the backup `file` holding `store`: the summary takes the rows the
+// message box has left, so that the box shows the question whole and its count is the records'.
+std::string import_question(const std::filesystem::path& file, const store::Json& store);
 
 // "before-import-YYYYMMDD-HHMMSS": the tag of the store kept before an import.
 std::string before_import_tag(const platform::LocalTime& time);

@@ -44,9 +44,7 @@ Measured measure(std::string_view line, std::size_t columns) {
     return m;
 }
 
-}  // namespace
-
-std::string bounded_message(std::string_view text, std::size_t max_rows, std::size_t row_width) {
+std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     for (std::size_t at = 0;;) {
         const std::size_t end = text.find('\n', at);
@@ -54,12 +52,36 @@ std::string bounded_message(std::string_view text, std::size_t max_rows, std::si
         if (end == std::string_view::npos) break;
         at = end + 1;
     }
+    return lines;
+}
+
+std::size_t rows_of_line(std::string_view line, std::size_t row_width) {
+    const Measured m = measure(line, 0);
+    return m.columns == 0 ? 1 : (m.columns + row_width - 1) / row_width;
+}
+
+}  // namespace
+
+std::size_t message_rows(std::string_view text, std::size_t row_width) {
+    std::size_t rows = 0;
+    for (std::string_view line : split_lines(text)) rows += rows_of_line(line, row_width);
+    return rows;
+}
+
+std::string cut_to_columns(std::string_view text, std::size_t max_columns) {
+    if (measure(text, 0).columns <= max_columns) return std::string(text);
+    const std::size_t mark = measure("…", 0).columns;
+    if (max_columns < mark) return {};
+    return std::string(text.substr(0, measure(text, max_columns - mark).cut)) + "…";
+}
+
+std::string bounded_message(std::string_view text, std::size_t max_rows, std::size_t row_width) {
+    const std::vector<std::string_view> lines = split_lines(text);
     std::string out;
     std::size_t rows = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t left_after = lines.size() - i - 1;
-        const Measured m = measure(lines[i], 0);
-        const std::size_t need = m.columns == 0 ? 1 : (m.columns + row_width - 1) / row_width;
+        const std::size_t need = rows_of_line(lines[i], row_width);
         // While lines follow, a row stays free for the count of those that may be left out.
         if (rows + need + (left_after > 0 ? 1 : 0) <= max_rows) {
             if (i > 0) out += "\n";

@@ -25,4 +25,11 @@ inline constexpr std::size_t kMessageRowWidth = 40;
 std::string bounded_message(std::string_view text, std::size_t max_rows = kMessageRows,
                             std::size_t row_width = kMessageRowWidth);
 
+// The rows `text` takes in a message box `row_width` columns wide, as bounded_message counts them
+// (an empty line takes one).
+std::size_t message_rows(std::string_view text, std::size_t row_width = kMessageRowWidth);
+
+// `text` cut to at most `max_columns` columns, "…" in place of the rest (the mark within them).
+std::string cut_to_columns(std::string_view text, std::size_t max_columns);
+
 }  // namespace core

@@ -102,10 +102,15 @@ TkDialogs::TkDialogs(tk::Interp& interp, std::function<std::string()> parent)
 }
 
 std::string TkDialogs::message_box(const std::string& icon, const std::string& type, const std::string& title,
-                                   const std::string& message, const std::string& detail) {
+                                   const std::string& message, const std::string& detail,
+                                   const std::string& default_button) {
     // Whatever a message was built from, its box fits on the screen.
     tk::Words words{"tk_messageBox", "-icon",  icon, "-type", type, "-title", title,
                     "-message",      core::bounded_message(message)};
+    if (!default_button.empty()) {
+        words.emplace_back("-default");
+        words.emplace_back(default_button);
+    }
     if (!detail.empty()) {
         words.emplace_back("-detail");
         words.emplace_back(core::bounded_message(detail, 8));
@@ -151,6 +156,15 @@ void TkDialogs::error(const std::string& title, const std::string& message) { te
 
 bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) {
     return message_box("question", "yesno", title, message, detail) == "yes";
+}
+
+Dialogs::Answer TkDialogs::ask_yes_no_cancel(const std::string& title, const std::string& message,
+                                              const std::string& detail) {
+    // An empty answer (the window it belongs to went away) is a cancel, as closing the box is.
+    const std::string answer = message_box("warning", "yesnocancel", title, message, detail, "cancel");
+    if (answer == "yes") return Answer::Yes;
+    if (answer == "no") return Answer::No;
+    return Answer::Cancel;
 }
 
 std::string TkDialogs::choose_directory(const std::string& initial_folder) {

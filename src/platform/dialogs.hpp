@@ -22,6 +22,11 @@ public:
     virtual void error(const std::string& title, const std::string& message) = 0;
     // A yes/no question; true for yes.
     virtual bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) = 0;
+    // A question with a way back: 是, 否 or 取消. Cancel is the default button, and closing the box
+    // (or the window it belongs to) answers it too.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer ask_yes_no_cancel(const std::string& title, const std::string& message,
+                                     const std::string& detail) = 0;
     // The chosen folder, or an empty text when the user cancels (closing the window the chooser
     // belongs to cancels it too); an empty initial folder leaves the chooser's own default.
     virtual std::string choose_directory(const std::string& initial_folder) = 0;
@@ -41,6 +46,7 @@ public:
     void warning(const std::string& title, const std::string& message) override;
     void error(const std::string& title, const std::string& message) override;
     bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) override;
+    Answer ask_yes_no_cancel(const std::string& title, const std::string& message, const std::string& detail) override;
     std::string choose_directory(const std::string& initial_folder) override;
 
 private:
@@ -50,7 +56,8 @@ private:
     void tell(const std::string& icon, const std::string& title, const std::string& message);
     std::string run_dialog(std::vector<tk::Word> words);
     std::string message_box(const std::string& icon, const std::string& type, const std::string& title,
-                            const std::string& message, const std::string& detail);
+                            const std::string& message, const std::string& detail,
+                            const std::string& default_button = {});
     tk::Interp& interp_;
     std::function<std::string()> parent_;
     int open_ = 0;                  // dialogs open now, one inside another's event loop

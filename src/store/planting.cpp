@@ -1,5 +1,7 @@
 #include "store/planting.hpp"
 
+#include "store/growth_stage.hpp"
+#include "store/utf8.hpp"
 #include "store/variety.hpp"
 
 namespace store {
@@ -7,6 +9,27 @@ namespace store {
 std::string field_text(const Json& value) {
     if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
     return cell_text(value);
+}
+
+std::optional<long long> read_whole_number(std::string_view text) {
+    long long value = 0;
+    int digits = 0;
+    bool after = false;  // blanks have followed the digits
+    for (std::size_t i = 0; i < text.size();) {
+        const utf8::Decoded c = utf8::decode(text, i, utf8::Rules::Strict);
+        i += c.length;
+        if (!c.valid) return std::nullopt;
+        if (c.code_point == ' ' || c.code_point == '\t' || c.code_point == 0x3000) {
+            if (digits > 0) after = true;
+            continue;
+        }
+        const int digit = decimal_digit_value(c.code_point);
+        if (digit < 0 || after || digits == 18) return std::nullopt;
+        value = value * 10 + digit;
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return value;
 }
 
 const std::vector<std::string>& 易感青枯病作物_list() {

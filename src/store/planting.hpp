@@ -4,7 +4,9 @@
 #include "store/json_form.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace store {
@@ -17,6 +19,12 @@ inline constexpr const char* kDefaultVariety = "花育25号";
 
 // A stored value as the text a panel field shows.
 std::string field_text(const Json& value);
+
+// A whole number as the planting panel's "规模" and "目标产量" take it: decimal digits of any script
+// (those the sowing date reads, so "５０" and "٥٠" are 50), with blanks around them (ASCII or the
+// ideographic space) and nothing else; at most 18 digits. Nothing for any other text ("12.5", "-3",
+// "五十", "").
+std::optional<long long> read_whole_number(std::string_view text);
 
 // The 14 crops susceptible to bacterial wilt, in their fixed order.
 const std::vector<std::string>& 易感青枯病作物_list();

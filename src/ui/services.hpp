@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -94,6 +95,17 @@ struct Services {
     // Saves the store; a failure is told to the user, the store in memory keeping every change, and
     // so is a version of the file another hand wrote, kept before it was replaced. True when saved.
     bool save_store();
+    // Saves the store without a word: what it did, for the caller to tell.
+    core::SaveResult write_store();
+    // Whether the store in memory holds changes no save has written: the last save failed, or it
+    // changed since (an edit, a generated text, a typed planting parameter).
+    bool store_unsaved() const;
+    // The store as it is now counts as written: what start-up read, or a store the program has just
+    // written in another way.
+    void store_written();
+
+    // The store as last written (or read at start), to tell whether the one in memory differs.
+    core::FileDigest written_store = {};
     // Tells the user a failed write, when there is one; true when there is none.
     bool tell_if_failed(const std::optional<std::string>& failure);
     // The same for a save: its failure as an error, or what it kept before writing as a warning.

@@ -1,5 +1,6 @@
 #include "ui/window.hpp"
 
+#include "store/json_form.hpp"
 #include "tk/widgets.hpp"
 #include "ui/scale.hpp"
 
@@ -71,6 +72,18 @@ bool Services::tell_if_failed(const core::SaveResult& saved) {
     return true;
 }
 
-bool Services::save_store() { return tell_if_failed(data.save_store()); }
+bool Services::save_store() { return tell_if_failed(write_store()); }
+
+core::SaveResult Services::write_store() {
+    core::SaveResult saved = data.save_store();
+    if (saved.written) store_written();
+    return saved;
+}
+
+bool Services::store_unsaved() const {
+    return core::FileDigest::of(store::to_json_text(state().skill_data_dict)) != written_store;
+}
+
+void Services::store_written() { written_store = core::FileDigest::of(store::to_json_text(state().skill_data_dict)); }
 
 }  // namespace ui

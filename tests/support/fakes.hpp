@@ -16,7 +16,7 @@
 namespace testing_support {
 
 struct DialogCall {
-    std::string kind;  // "info", "warning", "error", "ask", "choose"
+    std::string kind;  // "info", "warning", "error", "ask", "ask3" (yes/no/cancel), "choose"
     std::string title;
     std::string message;
     std::string detail;
@@ -36,6 +36,14 @@ public:
         if (!answers.empty()) answers.pop_front();
         return answer;
     }
+    // Recorded as "ask3"; the answers come from `choices`, Cancel (the box's default) when none is left.
+    Answer ask_yes_no_cancel(const std::string& title, const std::string& message, const std::string& detail) override {
+        calls.push_back({"ask3", title, message, detail});
+        if (while_asking) while_asking();
+        Answer answer = choices.empty() ? Answer::Cancel : choices.front();
+        if (!choices.empty()) choices.pop_front();
+        return answer;
+    }
     std::string choose_directory(const std::string& initial) override {
         calls.push_back({"choose", "", initial, ""});
         if (while_choosing) while_choosing();
@@ -46,6 +54,7 @@ public:
 
     std::vector<DialogCall> calls;
     std::deque<bool> answers;
+    std::deque<Answer> choices;
     std::deque<std::string> folders;
     // What the user does while the question or the chooser is open (the event loop runs meanwhile).
     std::function<void()> while_asking, while_choosing;

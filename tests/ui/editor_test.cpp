@@ -323,25 +323,25 @@ TEST_F(Editor, ClosingTheEditorWhileAskingKeepsTheType) {
     EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
 }
 
-TEST_F(Editor, TypedTextIsCapturedWithItsLineBreakAndWrittenWhenFocusLeaves) {
+TEST_F(Editor, TypedTextIsCapturedAsShownAndWrittenWhenFocusLeaves) {
     open_editor();
     type_text("，浅播");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙，浅播\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙，浅播");
     EXPECT_FALSE(std::filesystem::exists(store_file()));  // key releases change memory only
     call({"event", "generate", e().技术内容, "<FocusOut>"});
     EXPECT_EQ(file(), memory());
 
-    // Shown and captured again: one more line break each time.
+    // Shown again, a key released without a change: the text stays as it is.
     select_name("选地整地");
     focus(e().技术内容);
     call({"event", "generate", e().技术内容, "<KeyRelease>", "-keysym", "Shift_L"});
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙，浅播\n\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙，浅播");
 
     // A name typed without Return is not taken: the text stays with the technique it belongs to.
     tk->set_var(e().技术名称V, "新技术");
     call({e().技术内容, "delete", "1.0", "end"});
     type_text("要点");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "要点\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "要点");
     EXPECT_FALSE(peanut()["栽培技术"].contains("新技术"));
     EXPECT_EQ(names(), (std::vector<std::string>{"选地整地", "品种选择"}));
 
@@ -349,6 +349,45 @@ TEST_F(Editor, TypedTextIsCapturedWithItsLineBreakAndWrittenWhenFocusLeaves) {
     std::filesystem::remove(store_file());
     call({e().mainmenubar, "invoke", 0});
     EXPECT_EQ(file(), memory());
+}
+
+// Opening the editor, clicking into the text, pressing a key that changes nothing and closing, round
+// after round: the texts stay exactly as they were, with or without a line break of their own, in
+// memory and in the file.
+TEST_F(Editor, KeysThatChangeNothingLeaveTheTextsAsTheyAre) {
+    const struct {
+        const char* what;
+        std::string name, text;
+        std::function<void()> key;
+    } cases[] = {
+        {"→", "选地整地", "深耕细耙", [this] { key("Right"); }},
+        {"→ on a text that ends a line", "品种选择", "选用良种\n", [this] { key("Right"); }},
+        {"Shift", "选地整地", "深耕细耙", [this] { key("Shift_L"); }},
+        {"a click and focus leaving", "品种选择", "选用良种\n",
+         [this] {
+             call({"event", "generate", e().技术内容, "<ButtonPress-1>", "-x", 5, "-y", 5});
+             call({"event", "generate", e().技术内容, "<ButtonRelease-1>", "-x", 5, "-y", 5});
+             call({"event", "generate", e().技术内容, "<FocusOut>"});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen_editor();
+        for (int round = 0; round < 3; ++round) {
+            if (!app->editor_ui) {
+                call({app->start_ui->mainmenubar, "invoke", 1});
+                update();
+            }
+            if (name() != c.name) select_name(c.name);
+            focus(e().技术内容);
+            c.key();
+            ASSERT_EQ(shown(), c.text);
+            close_by_window_button();
+            update();
+            EXPECT_EQ(peanut()["栽培技术"][c.name], c.text) << "round " << round;
+            EXPECT_EQ(on_disk()["栽培技术"][c.name], c.text) << "round " << round;
+        }
+    }
 }
 
 TEST_F(Editor, TextsAndNamesAreStoredAsTheyAre) {
@@ -359,10 +398,10 @@ TEST_F(Editor, TextsAndNamesAreStoredAsTheyAre) {
     call({e().add_type_button, "invoke"});
     press_return(odd);
     type_text(odd);
-    EXPECT_EQ(peanut()[odd][odd], odd + "\n");
+    EXPECT_EQ(peanut()[odd][odd], odd);
     EXPECT_EQ(store::parse_json(file()).value["花生"][odd][odd], "");
     call({"event", "generate", e().技术内容, "<FocusOut>"});
-    EXPECT_EQ(store::parse_json(file()).value["花生"][odd][odd], odd + "\n");
+    EXPECT_EQ(store::parse_json(file()).value["花生"][odd][odd], odd);
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
@@ -389,13 +428,13 @@ TEST_F(Editor, ClosingWritesAndBringsBackTheStartWindowEvenWhenTheWriteFails) {
     // Nothing typed was lost: the next save writes it.
     std::filesystem::remove(store_file());
     ASSERT_TRUE(app->save_data());
-    EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["选地整地"], "深耕细耙。\n");
+    EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["选地整地"], "深耕细耙。");
 }
 
 TEST_F(Editor, UndoNeverBringsBackTextTheProgramReplaced) {
     open_editor();
     // Each way the program puts another text into the area, then Ctrl+Z twice and redo: the area
-    // keeps the shown text, and the key releases store only that under the shown name.
+    // keeps the shown text, and the key releases store nothing: the shown text is the stored one.
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -405,7 +444,7 @@ TEST_F(Editor, UndoNeverBringsBackTextTheProgramReplaced) {
         {"another name", [&] { select_name("品种选择"); }, "栽培技术", "品种选择", "选用良种\n", ""},
         {"another type", [&] { select_type("除草剂"); }, "除草剂", "乙草胺", "苗前", ""},
         {"Return in the name box", [&] { press_return("封闭除草"); }, "除草剂", "封闭除草", "", ""},
-        {"minus beside the name box", [&] { call({e().del_name_button, "invoke"}); }, "除草剂", "乙草胺", "苗前\n",
+        {"minus beside the name box", [&] { call({e().del_name_button, "invoke"}); }, "除草剂", "乙草胺", "苗前",
          "封闭除草"},
         {"plus beside the type box",
          [&] {
@@ -434,17 +473,18 @@ TEST_F(Editor, UndoNeverBringsBackTextTheProgramReplaced) {
         EXPECT_EQ(shown(), step.text);
         EXPECT_EQ(type(), step.type);
         EXPECT_EQ(name(), step.name);
-        // Only the shown name took a text (the captured one, with its line break); no other changed.
+        // Only the step's own change; the keys changed no text.
         Json expected = before;
         if (!step.removed.empty()) expected[step.type].erase(step.removed);
-        expected[step.type][step.name] = step.text + "\n";
+        if (!expected.contains(step.type)) expected[step.type] = Json::object();
+        if (!step.name.empty()) expected[step.type][step.name] = step.text;
         EXPECT_EQ(peanut(), expected);
     }
     // Focus leaving writes the store as it is in memory: no other technique's text under this name.
     call({"focus", "-force", e().技术名称});
     update();
     EXPECT_EQ(file(), memory());
-    EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["品种选择"], "选用良种\n\n");
+    EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["品种选择"], "选用良种\n");
     EXPECT_EQ(store::parse_json(file()).value["花生"]["栽培技术"]["选地整地"], "深耕细耙");
 }
 
@@ -455,17 +495,17 @@ TEST_F(Editor, UndoAndRedoWorkWithinOneTechniqueOnly) {
     EXPECT_EQ(shown(), "深耕细耙xy");
     undo();
     EXPECT_EQ(shown(), "深耕细耙");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙");
     redo();
     EXPECT_EQ(shown(), "深耕细耙xy");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙xy\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙xy");
 
     // A name typed into the name box (no Return) is not taken: the text and its undo history stay
     // with the technique shown, and the typed name gets nothing.
     tk->set_var(e().技术名称V, "新技术");
     undo();
     EXPECT_EQ(shown(), "深耕细耙");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙");
     EXPECT_FALSE(peanut()["栽培技术"].contains("新技术"));
     key("z");
     EXPECT_EQ(shown(), "深耕细耙z");
@@ -477,8 +517,8 @@ TEST_F(Editor, UndoAndRedoWorkWithinOneTechniqueOnly) {
     key("w");
     undo();
     EXPECT_EQ(shown(), "");
-    EXPECT_EQ(peanut()["栽培技术"]["新技术"], "\n");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙\n");
+    EXPECT_EQ(peanut()["栽培技术"]["新技术"], "");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙");
     call({"event", "generate", e().技术内容, "<FocusOut>"});
     EXPECT_EQ(file(), memory());
 }
@@ -500,7 +540,7 @@ TEST_F(Editor, EveryChangeOfTheTextAreaReachesTheStoreBeforeItIsWritten) {
              call({e().技术内容, "mark", "set", "insert", "end-1c"});
              call({"event", "generate", e().技术内容, "<<Paste>>"});
          },
-         "深耕细耙，浅播\n"},
+         "深耕细耙，浅播"},
         {"the middle button (the selection)",
          [&] {
              call({"entry", probe});
@@ -508,26 +548,26 @@ TEST_F(Editor, EveryChangeOfTheTextAreaReachesTheStoreBeforeItIsWritten) {
              call({probe, "selection", "range", 0, "end"});
              call({"event", "generate", e().技术内容, "<<PasteSelection>>", "-x", 0, "-y", 0});
          },
-         "，镇压深耕细耙\n"},
+         "，镇压深耕细耙"},
         {"an input method's commit (a key pressed, released elsewhere)",
          [this] {
              call({e().技术内容, "mark", "set", "insert", "end-1c"});
              call({"event", "generate", e().技术内容, "<KeyPress-x>"});
          },
-         "深耕细耙x\n"},
+         "深耕细耙x"},
         {"a selection cut",
          [this] {
              call({e().技术内容, "tag", "add", "sel", "1.0", "1.2"});
              call({"event", "generate", e().技术内容, "<<Cut>>"});
          },
-         "细耙\n"},
+         "细耙"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reopen_editor();
         focus(e().技术内容);
         c.change();
-        ASSERT_EQ(shown() + "\n", c.stored);
+        ASSERT_EQ(shown(), c.stored);
         close_by_window_button();
         EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], c.stored);
         EXPECT_EQ(on_disk()["栽培技术"]["品种选择"], "选用良种\n");
@@ -568,7 +608,7 @@ TEST_F(Editor, APasteIsTakenByWhateverComesNext) {
         c.next();
         update();
         if (app->editor_ui) call({e().mainmenubar, "invoke", 0});
-        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], "深耕细耙，浅播\n");
+        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], "深耕细耙，浅播");
     }
 }
 
@@ -598,7 +638,7 @@ TEST_F(Editor, ATypedNameThatIsNotTakenNeverGetsAnotherTechniquesText) {
         focus(e().技术类型);
         close_by_window_button();
         const Json saved = on_disk();
-        std::string shown_text = c.keysym == "a" ? "深耕细耙a\n" : "深耕细耙\n";
+        std::string shown_text = c.keysym == "a" ? "深耕细耙a" : "深耕细耙";
         EXPECT_EQ(saved["栽培技术"]["选地整地"], shown_text);
         EXPECT_EQ(saved["栽培技术"]["品种选择"], "选用良种\n");
         EXPECT_FALSE(saved["栽培技术"].contains("新技术"));
@@ -643,7 +683,7 @@ TEST_F(Editor, LongTextsAreShownWithoutFreezing) {
         key("b");
         call({"event", "generate", e().技术内容, "<FocusOut>"});
         close_by_window_button();
-        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], c.whole ? c.text + "b\n" : c.text);
+        EXPECT_EQ(on_disk()["栽培技术"]["选地整地"], c.whole ? c.text + "b" : c.text);
     }
 }
 
@@ -666,7 +706,7 @@ TEST_F(Editor, APasteTooLongToEditIsKeptWholeAndCtrlZTakesItBack) {
     update();
     EXPECT_EQ(cget(area.text, "-wrap"), "char");
     EXPECT_EQ(call({"winfo", "manager", area.note}), "");
-    const std::string before = shown() + "\n";
+    const std::string before = shown();
     EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before);
 
     // Past the size an area can be edited at: kept whole in the store, shown in part, read-only.
@@ -674,7 +714,7 @@ TEST_F(Editor, APasteTooLongToEditIsKeptWholeAndCtrlZTakesItBack) {
     paste(big);
     EXPECT_FALSE(e().text_whole());
     EXPECT_EQ(cget(area.text, "-state"), "disabled");
-    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before.substr(0, before.size() - 1) + big + "\n");
+    EXPECT_EQ(peanut()["栽培技术"]["选地整地"], before + big);
     EXPECT_EQ(call({e().技术内容, "count", "-chars", "1.0", "end-1c"}), std::to_string(limits.preview_chars));
     // Ctrl+Z: the text as it was before the paste, editable again.
     call({"event", "generate", e().技术内容, "<<Undo>>"});

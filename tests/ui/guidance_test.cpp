@@ -153,7 +153,8 @@ TEST_F(Guidance, CommonHerbicidesFillTheBoxAndTheStore) {
     store["种植参数"]["除草剂"] = "二甲戊灵";
     open_guidance();
     EXPECT_EQ(tk->call_list({g().除草剂, "cget", "-values"}), (std::vector<std::string>{"乙草胺", "精喹禾灵"}));
-    EXPECT_EQ(var(g().除草剂V), "乙草胺");
+    // The herbicide the record holds, the user's last choice, is the one shown.
+    EXPECT_EQ(var(g().除草剂V), "二甲戊灵");
     EXPECT_EQ(state.skill_data_dict["种植参数"]["除草剂"], "二甲戊灵");
     EXPECT_EQ(stored()["花生"]["除草剂"], (Json{{"乙草胺", "播后苗前喷雾"}, {"精喹禾灵", ""}}));
 }
@@ -440,6 +441,89 @@ TEST_F(Guidance, ClosingWithoutTypingLeavesTheRecordAlone) {
     update();
     EXPECT_EQ(read_text(store_file()), before);
     EXPECT_EQ(read_text(data_folder() / "peanut_seeding_date.txt"), R"(["", ""])");
+}
+
+// What the user types or picks in the planting panel goes into the record as it changes, is saved
+// when the window closes and is what the panel shows at the next opening.
+TEST_F(Guidance, WhatIsTypedInThePanelIsThereAtTheNextOpening) {
+    open_guidance();
+    const struct {
+        std::string widget, var;
+        const char* key;
+        std::string typed;  // typed into an entry, or picked from a list when it starts with "pick:"
+        Json value;         // the record's value
+        std::string shown;  // the field's text at the next opening
+    } cases[] = {
+        {g().种植地点, g().种植地点V, "地点", "南坡 [exec touch x] {", "南坡 [exec touch x] {", "南坡 [exec touch x] {"},
+        {g().种植规模, g().种植规模V, "规模", "６０", 60, "60"},
+        {g().目标产量, g().目标产量V, "目标产量", "pick:450", 450, "450"},
+        {g().花生品种, g().花生品种V, "花生品种", "自留种", "自留种", "自留种"},
+        {g().除草剂, g().除草剂V, "除草剂", "pick:精喹禾灵", "精喹禾灵", "精喹禾灵"},
+    };
+    for (const auto& c : cases) {
+        if (c.typed.rfind("pick:", 0) == 0) {
+            pick(c.widget, c.var, c.typed.substr(5));
+        } else {
+            call({"focus", "-force", c.widget});
+            call({c.widget, "delete", 0, "end"});
+            call({c.widget, "insert", 0, c.typed});
+        }
+        EXPECT_EQ(state.skill_data_dict["种植参数"][c.key], c.value) << c.key;
+    }
+    call({g().close_command()});
+    update();
+    call({app->start_ui->button, "invoke"});
+    update();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(stored()["种植参数"][c.key], c.value);
+        EXPECT_EQ(var(c.key == std::string("地点")       ? g().种植地点V
+                      : c.key == std::string("规模")     ? g().种植规模V
+                      : c.key == std::string("目标产量") ? g().目标产量V
+                      : c.key == std::string("花生品种") ? g().花生品种V
+                                                         : g().除草剂V),
+                  c.shown);
+    }
+}
+
+// A number that is not whole stays on screen, marked, while the record keeps its number; closing
+// the window then asks first, and only the user's yes closes it.
+TEST_F(Guidance, ANumberThatIsNotWholeIsKeptOnScreenAndClosingAsks) {
+    open_guidance();
+    call({g().种植规模, "delete", 0, "end"});
+    call({g().种植规模, "insert", 0, "12.5"});
+    EXPECT_EQ(var(g().种植规模V), "12.5");
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["规模"], 20);
+    EXPECT_TRUE(g().field_refused("规模"));
+    EXPECT_FALSE(g().field_refused("目标产量"));
+
+    dialogs.calls.clear();
+    dialogs.answers = {false};
+    const std::string window = app->guidance_window;
+    call({g().close_command()});
+    update();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, "ask");
+    EXPECT_NE(dialogs.calls[0].message.find("种植规模“12.5”不是整数"), std::string::npos) << dialogs.calls[0].message;
+    EXPECT_NE(dialogs.calls[0].message.find("仍为 20"), std::string::npos) << dialogs.calls[0].message;
+    ASSERT_EQ(app->guidance_window, window);
+    EXPECT_EQ(var(g().种植规模V), "12.5");
+
+    // Corrected, the mark goes and the number is taken.
+    call({g().种植规模, "delete", 0, "end"});
+    call({g().种植规模, "insert", 0, "15"});
+    EXPECT_FALSE(g().field_refused("规模"));
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["规模"], 15);
+    call({g().种植规模, "insert", "end", "亩"});
+    EXPECT_TRUE(g().field_refused("规模"));
+
+    dialogs.calls.clear();
+    dialogs.answers = {true};
+    call({g().close_command()});
+    update();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_TRUE(app->guidance_window.empty());
+    EXPECT_EQ(stored()["种植参数"]["规模"], 15);
 }
 
 TEST_F(Guidance, FontsFollowTheTitleWidth) {

@@ -1,4 +1,5 @@
 // "导入数据" of the guidance window: a backup folder's store replaces the technique store.
+#include "core/messages.hpp"
 #include "platform/files.hpp"
 #include "store/json_form.hpp"
 #include "ui/content/content_window.hpp"
@@ -212,8 +213,53 @@ TEST_F(Import, TheQuestionAboutAHugeBackupStaysSmall) {
     ASSERT_EQ(dialogs.calls.size(), 2u);
     const std::string& question = dialogs.calls[1].message;
     EXPECT_LT(question.size(), 4000u);
-    EXPECT_NE(question.find("另有 2982 行未列出"), std::string::npos) << question;
+    EXPECT_NE(question.find("条记录未列出（共 3002 条）"), std::string::npos) << question;
     EXPECT_NE(question.find("地点 " + std::string(40, 'x') + "…"), std::string::npos);
+}
+
+// The question the message box shows is the whole question, its last line counting the records it
+// leaves out, for every size of backup: the box never cuts it and counts its lines instead.
+TEST_F(Import, TheQuestionCountsTheRecordsItLeavesOut) {
+    open_guidance();
+    for (int records : {2, 30, 1002}) {
+        SCOPED_TRACE(records);
+        Json backup = kBackup;
+        for (int i = 2; i < records; ++i) {
+            backup["作物" + std::to_string(i)] = {{"栽培技术", {{"选地整地", "x"}, {"播种施肥", "y"}}},
+                                                   {"生育期", {{"苗期", "z"}}}};
+        }
+        write_backup(store::to_json_text(backup));
+        import_from(target.path(), false);
+        ASSERT_EQ(dialogs.calls.size(), 2u);
+        const std::string& question = dialogs.calls[1].message;
+        EXPECT_EQ(core::bounded_message(question), question);
+        std::size_t listed = 0;
+        for (const auto& [key, record] : backup.items()) {
+            if (question.find("\n" + key + "：") != std::string::npos) ++listed;
+        }
+        if (listed == backup.size()) {
+            EXPECT_EQ(question.find("未列出"), std::string::npos) << question;
+        } else {
+            const std::string rest = "……另有 " + std::to_string(backup.size() - listed) + " 条记录未列出（共 " +
+                                     std::to_string(backup.size()) + " 条）";
+            EXPECT_EQ(question.substr(question.size() - rest.size()), rest) << question;
+        }
+        EXPECT_GT(listed, records == 2 ? 1u : 10u) << question;
+    }
+}
+
+// A sowing date typed in the panel and not yet taken belongs to the store the import replaces: the
+// copy kept before the import holds it.
+TEST_F(Import, ATypedSowingDateIsInTheCopyKeptBeforeTheImport) {
+    open_guidance();
+    write_backup(store::to_json_text(kBackup));
+    call({"focus", "-force", g().花生播种日期});
+    call({g().花生播种日期, "delete", 0, "end"});
+    call({g().花生播种日期, "insert", 0, "2026年5月1日"});
+    import_from(target.path());
+    ASSERT_EQ(dialogs.calls.back().kind, "info") << dialogs.calls.back().message;
+    EXPECT_EQ(Json::parse(read_text(data_folder() / kKeptName))["种植参数"]["播种日期"], "2026年5月1日");
+    EXPECT_EQ(state.skill_data_dict["种植参数"]["播种日期"], "2026年4月2日");
 }
 
 TEST_F(Import, NoOrCancelChangesNothing) {

@@ -83,11 +83,11 @@ TEST_F(Robustness, AReadOnlyDataFolderKeepsTheOldStoreAndEveryTypedText) {
     EXPECT_NE(errors()[0].find("文件系统为只读"), std::string::npos);
     EXPECT_EQ(call({"wm", "state", app->start_window}), "normal");
     EXPECT_EQ(read_text(store_file()), on_disk);
-    EXPECT_EQ(state.skill_data_dict["花生"]["栽培技术"]["选地整地"], "深耕，细耙\n");
+    EXPECT_EQ(state.skill_data_dict["花生"]["栽培技术"]["选地整地"], "深耕，细耙");
 
     platform::set_write_fault_hook(nullptr);
     ASSERT_TRUE(app->save_data());
-    EXPECT_EQ(store::parse_json(read_text(store_file())).value["花生"]["栽培技术"]["选地整地"], "深耕，细耙\n");
+    EXPECT_EQ(store::parse_json(read_text(store_file())).value["花生"]["栽培技术"]["选地整地"], "深耕，细耙");
 }
 
 TEST_F(Robustness, AWriteFailingPartWayLeavesTheOldStoreWhole) {

@@ -4,6 +4,7 @@
 #include "ui/settings/settings_window.hpp"
 #include "ui/start/start_window.hpp"
 #include "ui_fixture.hpp"
+#include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,72 @@ TEST_F(StartWindow, ClosingTheStartWindowEndsTheProgramWritingNothing) {
     update();
     EXPECT_FALSE(tk->has_main_window());
     EXPECT_FALSE(std::filesystem::exists(store_file()));
+}
+
+// Closing the start window when a save has failed: the store is saved first, and when that fails
+// too the user is asked, naming the file and the reason; only "否" ends the program without the
+// changes, and cancelling (the box's default, or closing it) goes back to the program.
+TEST_F(StartWindow, ClosingWithChangesNoSaveCouldWriteAsksFirst) {
+    using Answer = platform::Dialogs::Answer;
+    const struct {
+        const char* what;
+        bool fixed_before_closing;      // the cause of the failure is gone when the window is closed
+        std::vector<Answer> answers;
+        bool fix_while_asking;          // the user frees the file while the question is open
+        bool ends;
+        bool written;                   // the store file holds the change afterwards
+        std::size_t questions;
+    } cases[] = {
+        {"the save at closing works", true, {}, false, true, true, 0},
+        {"cancel: back to the program", false, {Answer::Cancel}, false, false, false, 1},
+        {"no: quit without saving", false, {Answer::No}, false, true, false, 1},
+        {"yes, and the save works", false, {Answer::Yes}, true, true, true, 1},
+        {"yes, the save fails again, then cancel", false, {Answer::Yes, Answer::Cancel}, false, false, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (app) {
+            TearDown();
+            std::filesystem::remove_all(data_folder());
+            state = {};
+            dialogs = {};
+        }
+        write_store({{"花生", {{"栽培技术", {{"选地整地", "深耕"}}}}}});
+        start();
+        std::filesystem::create_directories(store_file());  // a folder where the store should be
+        pick_crop("小麦");
+        ASSERT_EQ(dialogs.calls.at(0).title, "保存失败");
+        if (c.fixed_before_closing) std::filesystem::remove(store_file());
+        dialogs.calls.clear();
+        dialogs.choices.assign(c.answers.begin(), c.answers.end());
+        dialogs.while_asking = [&] {
+            // The close button pressed again while the question is open adds nothing.
+            if (tk->has_main_window() && !app->start_window.empty()) call({ui().close_command()});
+            if (c.fix_while_asking) std::filesystem::remove(store_file());
+        };
+        call({ui().close_command()});
+        update();
+        dialogs.while_asking = nullptr;
+
+        ASSERT_EQ(dialogs.calls.size(), c.questions);
+        for (const auto& q : dialogs.calls) {
+            EXPECT_EQ(q.kind, "ask3");
+            EXPECT_NE(q.message.find(store_file().string()), std::string::npos) << q.message;
+            EXPECT_NE(q.message.find("该路径是一个文件夹"), std::string::npos) << q.message;
+            EXPECT_NE(q.detail.find("是：再次保存"), std::string::npos) << q.detail;
+            EXPECT_NE(q.detail.find("否：不保存"), std::string::npos) << q.detail;
+            EXPECT_NE(q.detail.find("取消：返回程序"), std::string::npos) << q.detail;
+        }
+        EXPECT_EQ(tk->has_main_window(), !c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(call({"winfo", "exists", app->start_window}), "1");
+            EXPECT_EQ(state.skill_data_dict["种植参数"]["轮种作物"], "小麦");
+        }
+        EXPECT_EQ(std::filesystem::is_regular_file(store_file()), c.written);
+        if (c.written) {
+            EXPECT_EQ(stored()["种植参数"]["轮种作物"], "小麦");
+        }
+    }
 }
 
 TEST_F(StartWindow, TheProgramIconIsUsedWhenThereIsOne) {

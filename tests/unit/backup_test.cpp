@@ -111,3 +111,45 @@ TEST(Messages, AreBoundedWhateverTheData) {
     bounded = core::bounded_message(chinese, 3, 20);
     EXPECT_EQ(bounded, chinese.substr(0, 29 * 3) + "…");  // 29 characters of two columns, then the mark
 }
+
+// The import's summary lists the records that fit the rows it is given and counts the others as
+// records, however long their lines are.
+TEST(StoreSummary, ListsWhatFitsAndCountsTheRecordsLeftOut) {
+    store::Json many = store::Json::object();
+    for (int i = 0; i < 1002; ++i) many["作物" + std::to_string(i)] = {{"栽培技术", store::Json::object()}};
+    store::Json wide = store::Json::object();  // lines of more rows than a record may take
+    for (int i = 0; i < 5; ++i) {
+        store::Json record = store::Json::object();
+        for (int j = 0; j < 12; ++j) record[std::string(40, static_cast<char>('a' + j)) + std::to_string(i)] = store::Json::object();
+        wide["记录" + std::to_string(i)] = record;
+    }
+    const struct {
+        const char* what;
+        const store::Json& store;
+        std::size_t rows;
+        std::size_t listed;
+    } cases[] = {
+        {"1,002 short records in 10 rows", many, 10, 9},
+        {"1,002 short records in 1 row", many, 1, 0},
+        {"five long records in 19 rows", wide, 19, 4},
+        {"five long records in 20 rows: no count needed", wide, 20, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string summary = core::store_summary(c.store, c.rows);
+        EXPECT_LE(core::message_rows(summary), std::max<std::size_t>(c.rows, 1));
+        std::size_t listed = 0;
+        for (const auto& [key, record] : c.store.items()) {
+            if (summary.find(key + "：") != std::string::npos) ++listed;
+        }
+        EXPECT_EQ(listed, c.listed) << summary;
+        const std::string rest = "……另有 " + std::to_string(c.store.size() - c.listed) + " 条记录未列出（共 " +
+                                 std::to_string(c.store.size()) + " 条）";
+        if (c.listed < c.store.size()) {
+            EXPECT_EQ(summary.substr(summary.size() - rest.size()), rest) << summary;
+        } else {
+            EXPECT_EQ(summary.find("未列出"), std::string::npos) << summary;
+        }
+    }
+    EXPECT_EQ(core::store_summary(store::Json::object()), "没有任何技术内容");
+}

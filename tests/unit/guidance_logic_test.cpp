@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -391,4 +392,71 @@ TEST(RotationPatternText, LineBreaksAndNoAsciiBlanks) {
 TEST(CurrentAdvice, DefaultDateHasTwoDigitMonthAndDay) {
     EXPECT_EQ(ui::current_advice_default_date(2026), "2026年03月08日");
     EXPECT_EQ(ui::current_advice_default_date(2031), "2031年03月08日");
+}
+
+// "规模" and "目标产量" take whole numbers written in the digits the sowing date reads, and nothing else.
+TEST(WholeNumbers, DigitsOfAnyScriptWithBlanksAround) {
+    const struct {
+        const char* text;
+        std::optional<long long> value;
+    } cases[] = {
+        {"50", 50},          {" 50 ", 50},           {"\u3000５０\u3000", 50}, {"٥٠", 50},
+        {"0", 0},            {"123456789012345678", 123456789012345678LL},
+        {"", std::nullopt},  {"  ", std::nullopt},   {"12.5", std::nullopt},   {"-3", std::nullopt},
+        {"+3", std::nullopt}, {"5 0", std::nullopt}, {"五十", std::nullopt},    {"50亩", std::nullopt},
+        {"1234567890123456789", std::nullopt},       {"\xff" "5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(store::read_whole_number(c.text), c.value);
+    }
+}
+
+// What the panel's fields do to the planting-parameter record.
+TEST(PanelFields, TextsAreTakenAsTypedAndNumbersOnlyWhenWhole) {
+    const struct {
+        const char* key;
+        const char* typed;
+        ui::FieldTake take;
+        Json value;  // the record's value afterwards
+    } cases[] = {
+        {"地点", "南坡 [exec rm]", ui::FieldTake::Changed, "南坡 [exec rm]"},
+        {"地点", "北坡", ui::FieldTake::Unchanged, "北坡"},
+        {"地点", "", ui::FieldTake::Changed, ""},
+        {"花生品种", "冀花8号", ui::FieldTake::Changed, "冀花8号"},
+        {"除草剂", "乙草胺", ui::FieldTake::Changed, "乙草胺"},
+        {"规模", "６０", ui::FieldTake::Changed, 60},
+        {"规模", "20", ui::FieldTake::Unchanged, 20},
+        {"规模", "20.5", ui::FieldTake::NotANumber, 20},
+        {"规模", "", ui::FieldTake::NotANumber, 20},
+        {"目标产量", "450", ui::FieldTake::Changed, 450},
+        {"目标产量", "四百", ui::FieldTake::NotANumber, 350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        Json record = {{"规模", 20}, {"地点", "北坡"}, {"目标产量", 350}};
+        EXPECT_EQ(ui::take_panel_field(record, c.key, c.typed), c.take);
+        EXPECT_EQ(record[c.key], c.value);
+        EXPECT_TRUE(record[c.key].is_string() != ui::is_number_field(c.key));
+    }
+}
+
+// A typed sowing date is taken when it reads as a date the record does not hold already.
+TEST(PanelFields, SowingDateIsTakenWhenItIsADateOfItsOwn) {
+    const struct {
+        Json stored;
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {"2026年3月8日", "2026年5月1日", true},  {"2026年3月8日", "2026-03-08", false},
+        {"2026年3月8日", "五月一日", false},     {"去年春天", "2026年5月1日", true},
+        {nullptr, "2026年5月1日", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Json record = Json::object();
+        if (!c.stored.is_null()) record["播种日期"] = c.stored;
+        EXPECT_EQ(ui::take_sowing_entry(record, c.typed), c.taken);
+        EXPECT_EQ(record.value("播种日期", Json()), c.taken ? Json(c.typed) : c.stored);
+    }
 }

@@ -87,7 +87,7 @@ void 技术内容编辑界面::添加部件() {
     // Every change of the area's content, whatever made it (a key, an input method's commit, a
     // paste by key or middle button, undo), marks the area modified; the mark's event takes it.
     tk.bind(技术内容, "<<Modified>>", cmd([this](const tk::Args&) { text_modified(); }));
-    tk.bind(技术内容, "<KeyRelease>", cmd([this](const tk::Args&) { save_skill_crop(); }));
+    tk.bind(技术内容, "<KeyRelease>", cmd([this](const tk::Args&) { take_text(); }));
     tk.bind(技术内容, "<FocusOut>", cmd([this](const tk::Args&) { save_data(); }));
     tk.bind(技术内容, "<<Undo>>", cmd([this](const tk::Args&) { undo_long_change(); }));
 }
@@ -289,8 +289,13 @@ void 技术内容编辑界面::del_skill() {
 void 技术内容编辑界面::save_skill_crop() {
     // A preview is only the beginning of the stored text: never taken back.
     if (!whole_) return;
-    std::string text = tk_.call({技术内容, "get", "1.0", "end"});
+    // What the user sees: the toolkit's text always ends with a line break of its own, never part
+    // of the text.
+    std::string text = tk_.call({技术内容, "get", "1.0", "end-1c"});
     tk_.call({技术内容, "edit", "modified", 0});
+    // Only a change is written: a key that moves the cursor, or a change undone, leaves the store
+    // (and a value of another kind, shown as its JSON text) as it was.
+    if (text == stored_text(text_type_, text_name_)) return;
     Json& value = store::ensure_object(peanut(), text_type_, store::kPeanutRecord)[text_name_];
     const TextFit fit = fit_text(text);
     if (!fit.whole) {

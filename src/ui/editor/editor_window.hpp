@@ -12,8 +12,8 @@
 
 namespace ui {
 
-// Whether a stored technique holds anything a user would miss: a text that is not only white space
-// (the text area always ends its text with a line break), or a value of another kind.
+// Whether a stored technique holds anything a user would miss: a text that is not only white space,
+// or a value of another kind.
 bool holds_text(const store::Json& value);
 
 // The type box's list when the editor opens.

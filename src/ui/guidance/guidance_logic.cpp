@@ -3,6 +3,7 @@
 #include "core/rotation_texts.hpp"
 
 #include "platform/files.hpp"
+#include "store/growth_stage.hpp"
 #include "store/planting.hpp"
 #include "store/variety.hpp"
 
@@ -38,6 +39,34 @@ void fill_planting_defaults(Json& record, int year) {
     if (!record.contains("播种日期")) record["播种日期"] = store::default_sowing_date(year);
     if (!record.contains("花生品种")) record["花生品种"] = store::kDefaultVariety;
     if (!record.contains("目标产量")) record["目标产量"] = 350;
+}
+
+bool is_number_field(const std::string& key) { return key == "规模" || key == "目标产量"; }
+
+FieldTake take_panel_field(Json& record, const std::string& key, const std::string& typed) {
+    Json value;
+    if (is_number_field(key)) {
+        std::optional<long long> number = store::read_whole_number(typed);
+        if (!number) return FieldTake::NotANumber;
+        value = *number;
+    } else {
+        value = typed;
+    }
+    auto found = record.find(key);
+    if (found != record.end() && *found == value) return FieldTake::Unchanged;
+    record[key] = std::move(value);
+    return FieldTake::Changed;
+}
+
+bool take_sowing_entry(Json& record, const std::string& entry) {
+    std::optional<store::Date> typed = store::read_sowing_date(entry);
+    if (!typed) return false;
+    auto found = record.find("播种日期");
+    std::optional<store::Date> kept;
+    if (found != record.end() && found->is_string()) kept = store::read_sowing_date(found->get<std::string>());
+    if (kept && *kept == *typed) return false;
+    record["播种日期"] = entry;
+    return true;
 }
 
 HerbicideTable read_herbicide_table(const std::filesystem::path& file) {

@@ -29,6 +29,23 @@ void fill_planting_defaults(store::Json& record, int year);
 
 using store::field_text;
 
+// The planting panel's fields the user edits, as the record keeps them: "地点", "规模", "花生品种",
+// "目标产量" and "除草剂". "规模" and "目标产量" are whole numbers in the record.
+bool is_number_field(const std::string& key);
+
+// What the text `typed` in the panel's field for `key` does to the planting-parameter record.
+enum class FieldTake {
+    Unchanged,   // the record holds it already
+    Changed,     // the record holds it now
+    NotANumber,  // "规模" or "目标产量" and not a whole number: the record keeps its number
+};
+FieldTake take_panel_field(store::Json& record, const std::string& key, const std::string& typed);
+
+// A sowing date typed in the panel goes into the record when it reads as a date and the record's
+// does not, or reads as another; a text that is no date leaves the record as it is. True when the
+// record changed.
+bool take_sowing_entry(store::Json& record, const std::string& entry);
+
 struct HerbicideTable {
     store::Json table = store::Json::object();
     std::string problem;  // what the user is told when the file is missing or unreadable

@@ -22,10 +22,80 @@ using store::Json;
     on_close([this] { 关闭_技术指导窗口(); });
     添加部件();
     显示种植参数();
+    watch_panel_fields();
     当前建议();
 }
 
-技术界面::~技术界面() = default;
+技术界面::~技术界面() {
+    // The variables outlive the window: their traces go with the command they call.
+    for (const auto& f : panel_fields_) {
+        try {
+            tk_.call({"trace", "remove", "variable", f.var, "write", f.trace.name()});
+        } catch (const tk::Error&) {
+        }
+    }
+}
+
+void 技术界面::watch_panel_fields() {
+    const std::string fields[][4] = {{"地点", 种植地点, 种植地点V, "种植地点"},
+                                     {"规模", 种植规模, 种植规模V, "种植规模"},
+                                     {"花生品种", 花生品种, 花生品种V, "花生品种"},
+                                     {"目标产量", 目标产量, 目标产量V, "目标产量"},
+                                     {"除草剂", 除草剂, 除草剂V, "除草剂"}};
+    panel_fields_.clear();
+    panel_fields_.reserve(std::size(fields));
+    for (const auto& f : fields) panel_fields_.push_back({f[0], f[1], f[2], f[3], {}});
+    // A variable's trace sees every change, however it was made: a key, a paste, a pick from a list.
+    for (std::size_t i = 0; i < panel_fields_.size(); ++i) {
+        PanelField& f = panel_fields_[i];
+        f.trace = tk_.command([this, i](const tk::Args&) { take_field(panel_fields_[i]); });
+        tk_.call({"trace", "add", "variable", f.var, "write", f.trace.name()});
+        if (is_number_field(f.key)) mark_field(f, !store::read_whole_number(text(f.var)));
+    }
+}
+
+void 技术界面::take_field(const PanelField& field) {
+    if (filling_) return;
+    Json& record = store::ensure_object(svc_.state().skill_data_dict, store::kPlantingRecord);
+    const FieldTake taken = take_panel_field(record, field.key, text(field.var));
+    if (is_number_field(field.key)) mark_field(field, taken == FieldTake::NotANumber);
+}
+
+void 技术界面::mark_field(const PanelField& field, bool refused) {
+    // The typed text stays as it is, in red while the record cannot take it.
+    const std::string colour = refused ? "red3" : "";
+    if (tk_.call({field.widget, "cget", "-foreground"}) != colour) {
+        tk_.call({field.widget, "configure", "-foreground", colour});
+    }
+}
+
+bool 技术界面::field_refused(const std::string& key) const {
+    for (const auto& f : panel_fields_) {
+        if (f.key == key) return !tk_.call({f.widget, "cget", "-foreground"}).empty();
+    }
+    return false;
+}
+
+void 技术界面::take_sowing_date() {
+    take_sowing_entry(store::ensure_object(svc_.state().skill_data_dict, store::kPlantingRecord), text(花生播种日期V));
+}
+
+bool 技术界面::may_close() {
+    const Json& record = store::ensure_object(svc_.state().skill_data_dict, store::kPlantingRecord);
+    std::string message;
+    for (const auto& f : panel_fields_) {
+        if (!is_number_field(f.key) || store::read_whole_number(text(f.var))) continue;
+        const auto kept = record.find(f.key);
+        message += f.label + "“" + text(f.var) + "”不是整数，没有记入种植参数（仍为 " +
+                   (kept == record.end() ? std::string("空") : field_text(*kept)) + "）。\n";
+    }
+    if (message.empty()) return true;
+    // The window can be closed again while the question is open, and this object let go with it.
+    const AfterDialog after = before_dialog();
+    const bool close = after.services().dialogs.ask_yes_no(
+        "提醒", message + "仍要关闭窗口吗？", "是：关闭窗口，种植参数保留原来的数值\n否：返回窗口修改");
+    return close && after.open();
+}
 
 void 技术界面::添加部件() {
     tk::Interp& tk = tk_;
@@ -146,6 +216,11 @@ void 技术界面::添加部件() {
 }
 
 bool 技术界面::显示种植参数() {
+    filling_ = true;
+    struct Filled {
+        bool& filling;
+        ~Filled() { filling = false; }
+    } filled{filling_};
     core::AppState& s = svc_.state();
     int year = svc_.clock.today().year;
     Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
@@ -155,7 +230,7 @@ bool 技术界面::显示种植参数() {
     tk.set_var(轮种作物V, field_text(crop));
     tk.set_var(种植规模V, field_text(record["规模"]));
     tk.set_var(种植地点V, field_text(record["地点"]));
-    tk.set_var(除草剂V, field_text(record["除草剂"]));
+
     tk.set_var(花生播种日期V, field_text(record["播种日期"]));
     tk.set_var(花生品种V, field_text(record["花生品种"]));
     tk.set_var(目标产量V, field_text(record["目标产量"]));
@@ -165,8 +240,13 @@ bool 技术界面::显示种植参数() {
     herbicide_table_ = table.table;
     std::vector<std::string> common = common_herbicides(table.table, s.rotation_crop);
     tk.call({除草剂, "configure", "-values", common});
-    tk.set_var(除草剂V, common.empty() ? std::string() : common.front());
+    // The herbicide the user chose last, else the first one the crops share.
+    const std::string chosen = field_text(record["除草剂"]);
+    tk.set_var(除草剂V, !chosen.empty() ? chosen : common.empty() ? std::string() : common.front());
     add_herbicide_entries(s.skill_data_dict, common);
+    for (const auto& f : panel_fields_) {
+        if (is_number_field(f.key)) mark_field(f, !store::read_whole_number(text(f.var)));
+    }
     return svc_.save_store();
 }
 
@@ -294,6 +374,8 @@ void 技术界面::打开除草剂(const std::string& name) {
 void 技术界面::show_peanut_period() { 显示生育期措施(text(花生发育阶段V)); }
 
 void 技术界面::导出数据() {
+    // The backup holds the sowing date typed in the panel, as the store would once the window closes.
+    take_sowing_date();
     // The guidance window can be closed while the chooser is open (its close button still works),
     // and this object is let go with it: only what is held here is used until the window is known
     // to be still there. An export whose window was closed is dropped without a word.
@@ -311,7 +393,12 @@ void 技术界面::导出数据() {
     svc.dialogs.info("提醒", core::backup_message(result.backup_folder));
 }
 
-void 技术界面::导入数据() { import_backup(before_dialog(), [this] { return 换上导入的数据(); }); }
+void 技术界面::导入数据() {
+    // A sowing date typed and not taken yet belongs to the store the import replaces: it is in the
+    // copy kept before the import.
+    take_sowing_date();
+    import_backup(before_dialog(), [this] { return 换上导入的数据(); });
+}
 
 bool 技术界面::换上导入的数据() {
     // The crop is the imported record's: the title, the herbicides the panel offers and the generated
@@ -347,6 +434,9 @@ void 技术界面::关闭查找() {
     svc_.toplevels.retire(std::move(search_ui));
 }
 
-void 技术界面::关闭_技术指导窗口() { svc_.nav.close_guidance(text(花生播种日期V)); }
+void 技术界面::关闭_技术指导窗口() {
+    if (!may_close()) return;
+    svc_.nav.close_guidance(text(花生播种日期V));
+}
 
 }  // namespace ui

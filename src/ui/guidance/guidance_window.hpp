@@ -71,8 +71,29 @@ public:
     // The services, for the search window it opens.
     Services& services() { return svc_; }
 
+    // Whether the panel's number field for "规模" or "目标产量" shows its text as not taken (it is
+    // not a whole number, and the record keeps its number).
+    bool field_refused(const std::string& key) const;
+
 private:
     void 添加部件();
+    // The panel's fields the user edits, by the record's key: each change the user makes is written
+    // to the planting-parameter record in memory (saved when the window closes, with the sowing date).
+    struct PanelField {
+        std::string key, widget, var, label;
+        tk::Command trace;  // runs when the field's variable is written
+    };
+    std::vector<PanelField> panel_fields_;
+    bool filling_ = false;  // the program itself is filling the panel
+    void watch_panel_fields();
+    void take_field(const PanelField& field);
+    // Shows a number field's text as taken or not.
+    void mark_field(const PanelField& field, bool refused);
+    // The sowing date typed in the panel, into the record (as the window's close takes it).
+    void take_sowing_date();
+    // Before the window closes: true when every number field holds a whole number, or the user
+    // chooses to close all the same (the record keeping its numbers).
+    bool may_close();
     // The herbicide table as the panel was last filled from it (crop → herbicide names).
     store::Json herbicide_table_ = store::Json::object();
     std::string text(const std::string& var) const { return tk_.get_var(var); }
