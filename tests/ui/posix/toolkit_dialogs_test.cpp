@@ -89,6 +89,33 @@ TEST_F(ToolkitDialogs, SpeakChineseWhateverTheLocale) {
     EXPECT_EQ(seen, (std::vector<std::string>{"选择目录", "目录：", "选择：", "确定", "取消"}));
 }
 
+// The question with a way back: its buttons read 是, 否 and 取消, each gives its answer, and the
+// default button, the one Return presses, is 取消: going back, never quitting.
+TEST_F(ToolkitDialogs, AQuestionWithAWayBackDefaultsToCancel) {
+    using Answer = platform::Dialogs::Answer;
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        Answer answer;
+    } cases[] = {
+        {"是", [this] { tk->call({kBox + ".yes", "invoke"}); }, Answer::Yes},
+        {"否", [this] { tk->call({kBox + ".no", "invoke"}); }, Answer::No},
+        {"取消", [this] { tk->call({kBox + ".cancel", "invoke"}); }, Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> seen;
+        waited_ = 0;
+        when_shown(kBox, [&] {
+            seen = {text(kBox + ".yes"), text(kBox + ".no"), text(kBox + ".cancel"),
+                    tk->call({kBox + ".cancel", "cget", "-default"})};
+            c.press();
+        });
+        EXPECT_EQ(dialogs->ask_yes_no_cancel("退出 Tesmir", "技术数据中有修改还没有保存。", "是：再次保存"), c.answer);
+        EXPECT_EQ(seen, (std::vector<std::string>{"是", "否", "取消", "active"}));
+    }
+}
+
 // Run under the C locale and under a UTF-8 one (see the test list): file names are UTF-8 either
 // way, and a folder with a Chinese name goes into the chooser and comes back out unchanged.
 // The toolkit names every message box of a window alike: a message told while another is open (a
