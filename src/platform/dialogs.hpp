@@ -14,6 +14,10 @@ class Word;
 
 namespace platform {
 
+// The button a question starts on, the one Return presses: 否 for a question whose 是 deletes or
+// replaces the user's data, so that a key pressed in haste changes nothing.
+enum class Preset { Yes, No };
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -21,7 +25,11 @@ public:
     virtual void warning(const std::string& title, const std::string& message) = 0;
     virtual void error(const std::string& title, const std::string& message) = 0;
     // A yes/no question; true for yes.
-    virtual bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) = 0;
+    virtual bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail,
+                            Preset preset) = 0;
+    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) {
+        return ask_yes_no(title, message, detail, Preset::Yes);
+    }
     // The chosen folder, or an empty text when the user cancels (closing the window the chooser
     // belongs to cancels it too); an empty initial folder leaves the chooser's own default.
     virtual std::string choose_directory(const std::string& initial_folder) = 0;
@@ -40,7 +48,9 @@ public:
     void info(const std::string& title, const std::string& message) override;
     void warning(const std::string& title, const std::string& message) override;
     void error(const std::string& title, const std::string& message) override;
-    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) override;
+    using Dialogs::ask_yes_no;
+    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail,
+                    Preset preset) override;
     std::string choose_directory(const std::string& initial_folder) override;
 
 private:
@@ -50,7 +60,7 @@ private:
     void tell(const std::string& icon, const std::string& title, const std::string& message);
     std::string run_dialog(std::vector<tk::Word> words);
     std::string message_box(const std::string& icon, const std::string& type, const std::string& title,
-                            const std::string& message, const std::string& detail);
+                            const std::string& message, const std::string& detail, Preset preset);
     tk::Interp& interp_;
     std::function<std::string()> parent_;
     int open_ = 0;                  // dialogs open now, one inside another's event loop

@@ -23,7 +23,8 @@ void import_backup(const AfterDialog& after, const std::function<bool()>& refill
         "导入数据",
         "要用这个备份替换程序中现在的技术数据吗？\n" + to_utf8(backup.file) + "\n\n备份中有：\n" +
             core::store_summary(backup.store),
-        "现在的技术数据会先另存为数据文件夹中的“" + svc.data.before_import_name(asked_at) + "”，可以从中找回。");
+        "现在的技术数据会先另存为数据文件夹中的“" + svc.data.before_import_name(asked_at) + "”，可以从中找回。",
+        platform::Preset::No);
     if (!yes || !after.open()) return;
 
     core::KeptCopy kept = svc.data.keep_store_before_import(asked_at);
