@@ -21,8 +21,11 @@ using store::Json;
 技术界面::技术界面(Services& services, std::string master_) : WindowBase(services, std::move(master_)) {
     on_close([this] { 关闭_技术指导窗口(); });
     添加部件();
-    显示种植参数();
+    // The window shows what it opened with, the growth stage too, before a save that failed is
+    // told: the message never stands over the stage of the last time.
+    填入种植参数();
     当前建议();
+    svc_.save_store();
 }
 
 技术界面::~技术界面() = default;
@@ -146,6 +149,11 @@ void 技术界面::添加部件() {
 }
 
 bool 技术界面::显示种植参数() {
+    填入种植参数();
+    return svc_.save_store();
+}
+
+void 技术界面::填入种植参数() {
     core::AppState& s = svc_.state();
     int year = svc_.clock.today().year;
     Json& record = store::ensure_object(s.skill_data_dict, store::kPlantingRecord);
@@ -167,7 +175,6 @@ bool 技术界面::显示种植参数() {
     tk.call({除草剂, "configure", "-values", common});
     tk.set_var(除草剂V, common.empty() ? std::string() : common.front());
     add_herbicide_entries(s.skill_data_dict, common);
-    return svc_.save_store();
 }
 
 void 技术界面::label_resize(int width) {
