@@ -367,6 +367,11 @@ void App::open_settings() {
     tk_.call({"wm", "withdraw", start_window});
     设置窗口();
     settings_ui = std::make_unique<ui::设置界面>(services_, configure_window);
+    // As high as its content: the fonts' lines do not grow in step with the window's pixel sizes,
+    // and a fixed height leaves an empty band below the content at some scales.
+    tk_.call({"update", "idletasks"});
+    place_scaled(configure_window, services_.px(860), tk_.call_int({"winfo", "reqheight", configure_window}),
+                 state_.screenwidth, state_.screenheight);
 }
 
 void App::设置窗口() {

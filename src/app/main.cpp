@@ -3,6 +3,7 @@
 #include "core/data_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/display.hpp"
 #include "platform/files.hpp"
 #include "platform/fonts.hpp"
 #include "platform/folder_lock.hpp"
@@ -31,7 +32,12 @@ int folder_in_use(const std::filesystem::path& folder, const std::string& owner)
         tk::Interp tk;
         tk.call({"wm", "withdraw", "."});
         platform::TkDialogs dialogs(tk, [] { return std::string(); });
-        dialogs.warning("Tesmir 已在运行", message);
+        {
+            // Both copies started at the same moment: the running copy's window comes up after
+            // this box, and would cover it.
+            platform::MessageBoxInFront in_front(tk);
+            dialogs.warning("Tesmir 已在运行", message);
+        }
         // The running copy's name on the display, as it recorded it in the lock file; the command
         // sent is our own fixed name, so nothing read from the file is ever run.
         if (!owner.empty() && owner.find('\n') == std::string::npos) {

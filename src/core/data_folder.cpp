@@ -269,11 +269,47 @@ KeptCopy DataFolder::keep_store_before_import(const platform::LocalTime& time) c
     return keep_copy(state_.data_path, before_import_tag(time), store_to_keep(), KeepMode::AlwaysNew);
 }
 
+namespace {
+
+// The program folder when `folder` is it or lies inside it (the folder itself, or one of the
+// folders above it, is the same folder on disk as the program folder); an empty path otherwise.
+fs::path program_folder_holding(const fs::path& folder, const fs::path& program) {
+    if (program.empty() || folder.empty()) return {};
+    std::error_code ec;
+    // Links and "..", resolved, so that the folders above are the real ones.
+    fs::path real = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec) real = folder;
+    for (fs::path at = real;; at = at.parent_path()) {
+        if (same_folder(at, program)) return program;
+        if (at == at.parent_path() || at.empty()) return {};
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> DataFolder::check_new_folder(const fs::path& folder) const {
+    if (fs::path program = program_folder_holding(folder, state_.program_folder); !program.empty()) {
+        const bool itself = same_folder(folder, program);
+        return "不能把 " + quoted(folder) + " 用作数据文件夹：" +
+               (itself ? std::string("它就是程序文件夹") : "它在程序文件夹 " + quoted(program) + " 之中") +
+               "。程序文件夹中是随程序提供的示例数据，在那里保存会覆盖它们，程序更新或重新安装时那里的修改也会丢失。"
+               "\n\n数据文件夹没有更改。请选择程序文件夹以外的文件夹。";
+    }
     auto why = platform::check_writable(folder);
     if (!why) return std::nullopt;
     return "不能把 " + quoted(folder) + " 用作数据文件夹：程序无法在其中建立文件（" + *why +
            "），以后的修改都将无法保存。\n\n数据文件夹没有更改。请选择一个可以写入的文件夹。";
+}
+
+DataFolder::Question DataFolder::ask_to_read_store_of(const fs::path& folder) const {
+    const std::string current = state_.data_path.empty() ? std::string("（无）") : quoted(this->folder());
+    Question q;
+    q.message = "文件夹 " + quoted(folder) + " 中已有技术数据文件。是否从下次启动起使用该文件夹中的数据？";
+    q.detail = "选“是”：下次启动读取 " + quoted(folder / names::kStore) +
+               "（该文件夹中已有的技术数据），而不是现在的数据文件夹 " + current +
+               " 中的数据；两个文件都不会被改动，本次运行中的修改仍保存到现在的数据文件夹。\n选“否”：数据文件夹不变，仍是 " +
+               current + "。";
+    return q;
 }
 
 MoveResult DataFolder::move_to(const fs::path& target) {

@@ -134,9 +134,17 @@ public:
 
     // A newly chosen data folder.
     static bool lacks_store(const fs::path& folder) { return core::lacks_store(folder); }
-    // Whether `folder` can be the data folder: the program must be able to make files in it, or
+    // Whether `folder` can be the data folder: never the program folder nor a folder inside it
+    // (known by the folders' identity, whatever the path's written form), whose shipped store the
+    // next start's saves would overwrite; and the program must be able to make files in it, or
     // every save would fail from the next start on. What to tell the user when it cannot.
     std::optional<std::string> check_new_folder(const fs::path& folder) const;
+    // The question asked for a new folder that holds a store already: the next start reads that
+    // store in place of the current one.
+    struct Question {
+        std::string message, detail;
+    };
+    Question ask_to_read_store_of(const fs::path& folder) const;
     // Moves this run to `target`, a folder without a store: takes its lock, copies the data files
     // there (copy_data_files), records it in the pointer file and, only when all of that went well,
     // works in it from now on: the store, the seeding dates, the variety table and the lock move

@@ -1,7 +1,10 @@
 #include "platform/dialogs.hpp"
 
 #include "core/messages.hpp"
+#include "platform/display.hpp"
 #include "tk/tk.hpp"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -101,19 +104,58 @@ TkDialogs::TkDialogs(tk::Interp& interp, std::function<std::string()> parent)
     use_chinese_catalogue(interp_);
 }
 
+namespace {
+
+// What a message box has room for on the screen it shows on, from the toolkit's own measures: the
+// fonts its message (TkCaptionFont) and its detail (TkDefaultFont) are drawn in, the width it wraps
+// them at (three inches) and its paddings (2 and 3 millimetres), and the window manager's title bar
+// and borders, which grow with the display's scale as the fonts do.
+core::BoxRoom box_room(tk::Interp& interp) {
+    core::BoxRoom room;
+    const std::optional<ScreenArea> area = work_area(interp);
+    room.screen_width = area ? area->width : interp.call_int({"winfo", "screenwidth", "."});
+    room.screen_height = area ? area->height : interp.call_int({"winfo", "screenheight", "."});
+    const double scale = std::max(1.0, display_dpi(interp) / 96.0);
+    auto px = [scale](int size) { return static_cast<int>(size * scale + 0.5); };
+    auto line = [&](const char* font) { return interp.call_int({"font", "metrics", font, "-linespace"}); };
+    auto column = [&](const char* font) {
+        // Half a Chinese character, or the mean width of the letters, digits and signs of a path
+        // where those are wider.
+        const std::string latin = "abcdefghijklmnopqrstuvwxyz_ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./";
+        const int mean = (interp.call_int({"font", "measure", font, latin}) + static_cast<int>(latin.size()) - 1) /
+                         static_cast<int>(latin.size());
+        return std::max((interp.call_int({"font", "measure", font, "国"}) + 1) / 2, mean);
+    };
+    room.message_line = line("TkCaptionFont");
+    room.detail_line = line("TkDefaultFont");
+    room.message_column = column("TkCaptionFont");
+    room.detail_column = column("TkDefaultFont");
+    room.wrap = interp.call_int({"winfo", "pixels", ".", "3i"});
+    const int pad = interp.call_int({"winfo", "pixels", ".", "2m"});
+    const int button_pad = interp.call_int({"winfo", "pixels", ".", "3m"});
+    // Title bar and borders, the paddings around the message and the detail, the buttons' row
+    // (a line of text in a button, with the button's own padding and the row's), and a margin.
+    room.frame_height = 2 * room.detail_line + px(16) + 3 * pad + (room.detail_line + px(16) + 2 * pad) + px(24);
+    // Borders, the icon and the paddings beside it, the room of the buttons' side paddings.
+    room.frame_width = px(16) + px(32) + 4 * pad + 2 * button_pad;
+    return room;
+}
+
+}  // namespace
+
 std::string TkDialogs::message_box(const std::string& icon, const std::string& type, const std::string& title,
                                    const std::string& message, const std::string& detail,
                                    const std::string& default_button) {
-    // Whatever a message was built from, its box fits on the screen.
-    tk::Words words{"tk_messageBox", "-icon",  icon, "-type", type, "-title", title,
-                    "-message",      core::bounded_message(message)};
+    // Whatever a message was built from, its box fits on the screen it shows on, buttons and all.
+    const core::BoxTexts texts = core::fit_box(message, detail, box_room(interp_));
+    tk::Words words{"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", texts.message};
     if (!default_button.empty()) {
         words.emplace_back("-default");
         words.emplace_back(default_button);
     }
     if (!detail.empty()) {
         words.emplace_back("-detail");
-        words.emplace_back(core::bounded_message(detail, 8));
+        words.emplace_back(texts.detail);
     }
     return run_dialog(std::move(words));
 }
@@ -154,8 +196,9 @@ void TkDialogs::warning(const std::string& title, const std::string& message) { 
 
 void TkDialogs::error(const std::string& title, const std::string& message) { tell("error", title, message); }
 
-bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) {
-    return message_box("question", "yesno", title, message, detail) == "yes";
+bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message, const std::string& detail,
+                           Preset preset) {
+    return message_box("question", "yesno", title, message, detail, preset == Preset::No ? "no" : "yes") == "yes";
 }
 
 Dialogs::Answer TkDialogs::ask_yes_no_cancel(const std::string& title, const std::string& message,

@@ -14,6 +14,10 @@ class Word;
 
 namespace platform {
 
+// The button a question starts on, the one Return presses: 否 for a question whose 是 deletes or
+// replaces the user's data, so that a key pressed in haste changes nothing.
+enum class Preset { Yes, No };
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -21,7 +25,11 @@ public:
     virtual void warning(const std::string& title, const std::string& message) = 0;
     virtual void error(const std::string& title, const std::string& message) = 0;
     // A yes/no question; true for yes.
-    virtual bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) = 0;
+    virtual bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail,
+                            Preset preset) = 0;
+    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) {
+        return ask_yes_no(title, message, detail, Preset::Yes);
+    }
     // A question with a way back: 是, 否 or 取消. Cancel is the default button, and closing the box
     // (or the window it belongs to) answers it too.
     enum class Answer { Yes, No, Cancel };
@@ -45,7 +53,9 @@ public:
     void info(const std::string& title, const std::string& message) override;
     void warning(const std::string& title, const std::string& message) override;
     void error(const std::string& title, const std::string& message) override;
-    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) override;
+    using Dialogs::ask_yes_no;
+    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail,
+                    Preset preset) override;
     Answer ask_yes_no_cancel(const std::string& title, const std::string& message, const std::string& detail) override;
     std::string choose_directory(const std::string& initial_folder) override;
 

@@ -20,17 +20,18 @@ struct DialogCall {
     std::string title;
     std::string message;
     std::string detail;
+    bool default_no = false;  // "ask": the question starts on 否
 };
 
 class FakeDialogs final : public platform::Dialogs {
 public:
-    void info(const std::string& title, const std::string& message) override { calls.push_back({"info", title, message, ""}); }
-    void warning(const std::string& title, const std::string& message) override {
-        calls.push_back({"warning", title, message, ""});
-    }
-    void error(const std::string& title, const std::string& message) override { calls.push_back({"error", title, message, ""}); }
-    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail) override {
-        calls.push_back({"ask", title, message, detail});
+    void info(const std::string& title, const std::string& message) override { tell({"info", title, message, ""}); }
+    void warning(const std::string& title, const std::string& message) override { tell({"warning", title, message, ""}); }
+    void error(const std::string& title, const std::string& message) override { tell({"error", title, message, ""}); }
+    using platform::Dialogs::ask_yes_no;
+    bool ask_yes_no(const std::string& title, const std::string& message, const std::string& detail,
+                    platform::Preset preset) override {
+        calls.push_back({"ask", title, message, detail, preset == platform::Preset::No});
         if (while_asking) while_asking();
         bool answer = answers.empty() ? false : answers.front();
         if (!answers.empty()) answers.pop_front();
@@ -56,8 +57,15 @@ public:
     std::deque<bool> answers;
     std::deque<Answer> choices;
     std::deque<std::string> folders;
-    // What the user does while the question or the chooser is open (the event loop runs meanwhile).
-    std::function<void()> while_asking, while_choosing;
+    // What the user does while the question or the chooser is open (the event loop runs meanwhile),
+    // and what the user sees around a message while it shows.
+    std::function<void()> while_asking, while_choosing, while_telling;
+
+private:
+    void tell(DialogCall call) {
+        calls.push_back(std::move(call));
+        if (while_telling) while_telling();
+    }
 };
 
 class FakeClock final : public platform::Clock {

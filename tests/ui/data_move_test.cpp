@@ -193,15 +193,59 @@ TEST_F(DataMove, AFolderChosenForTheNextStartIsHeldUntilAnotherIsChosen) {
     EXPECT_EQ(read_text(data_folder() / "back_path.txt"), third.path().string());
 }
 
-TEST_F(DataMove, AFolderThatHasAStoreIsTakenWithoutAQuestion) {
+// A folder with a store of its own would be read by the next start in place of the current data:
+// the user is asked, the question naming that store, and 否 (where the question starts, so that
+// Return too) leaves everything as it was.
+TEST_F(DataMove, AFolderThatHasAStoreIsUsedOnlyAfterYes) {
     own_files();
     write_text(other / "data_bank_dict.txt", "{}");
-    open_settings();
-    choose(other.path(), true);
-    ASSERT_EQ(dialogs.calls.size(), 2u);  // "是否更改路径？" and the chooser only
-    EXPECT_EQ(read_text(other / "data_bank_dict.txt"), "{}");
-    EXPECT_EQ(folder_entries(other.path()), (std::vector<std::string>{platform::kLockFileName, "data_bank_dict.txt"}));
-    EXPECT_EQ(state.back_path, other.path().string());
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        open_settings();
+        choose(other.path(), yes);
+        ASSERT_EQ(dialogs.calls.size(), 3u);  // "是否更改路径？", the chooser, the question
+        const testing_support::DialogCall& asked = dialogs.calls[2];
+        EXPECT_EQ(asked.kind, "ask");
+        EXPECT_TRUE(asked.default_no);
+        EXPECT_NE(asked.message.find("“" + other.path().string() + "”"), std::string::npos) << asked.message;
+        EXPECT_NE(asked.detail.find("“" + (other.path() / "data_bank_dict.txt").string() + "”"), std::string::npos)
+            << asked.detail;
+        EXPECT_EQ(read_text(other / "data_bank_dict.txt"), "{}");
+        if (!yes) {
+            EXPECT_EQ(folder_entries(other.path()), std::vector<std::string>{"data_bank_dict.txt"});
+            EXPECT_EQ(state.back_path, data_folder().string());
+            EXPECT_EQ(tk->get_var(app->settings_ui->data_path_entryV), data_folder().string());
+            close();
+            EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
+            continue;
+        }
+        EXPECT_EQ(folder_entries(other.path()), (std::vector<std::string>{platform::kLockFileName, "data_bank_dict.txt"}));
+        EXPECT_EQ(state.back_path, other.path().string());
+        close();
+        EXPECT_EQ(read_text(data_folder() / "back_path.txt"), other.path().string());
+    }
+}
+
+// The program folder holds the shipped store: a lock or the next start's saves there would
+// overwrite it. It is refused with the reason, also written in another form, and so is a folder in it.
+TEST_F(DataMove, TheProgramFolderIsNeverTheDataFolder) {
+    own_files();
+    std::filesystem::create_directories(program / "技术图片");
+    const std::filesystem::path forms[] = {program.path(), program / "技术图片" / "..", program / "技术图片"};
+    for (const auto& folder : forms) {
+        SCOPED_TRACE(folder.string());
+        open_settings();
+        choose(folder, true);
+        ASSERT_EQ(dialogs.calls.size(), 3u);  // the question, the chooser, the refusal
+        EXPECT_EQ(last().kind, "warning");
+        EXPECT_TRUE(says("程序文件夹")) << last().message;
+        EXPECT_TRUE(says("数据文件夹没有更改")) << last().message;
+        EXPECT_EQ(state.back_path, data_folder().string());
+        close();
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "back_path.txt"));
+        EXPECT_FALSE(std::filesystem::exists(program / platform::kLockFileName));
+        EXPECT_FALSE(std::filesystem::exists(program / "技术图片" / platform::kLockFileName));
+    }
 }
 
 TEST_F(DataMove, AFileAlreadyInTheNewFolderIsKeptAndSaidSo) {

@@ -26,7 +26,11 @@ TEST(TkDialogs, CallTheToolkitByNameWithEachValueAsOneWord) {
     dialogs.ask_yes_no("提醒", "是否更改路径？", "可另选");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], (tk::Args{"-icon", "question", "-type", "yesno", "-title", "提醒", "-message",
-                                  "是否更改路径？", "-detail", "可另选", "-parent", ".parent"}));
+                                  "是否更改路径？", "-detail", "可另选", "-default", "yes", "-parent", ".parent"}));
+    dialogs.ask_yes_no("提醒", "是否删除技术类型“除草剂”？", "", platform::Preset::No);
+    EXPECT_EQ(calls.back(), (tk::Args{"-icon", "question", "-type", "yesno", "-title", "提醒", "-message",
+                                      "是否删除技术类型“除草剂”？", "-default", "no", "-parent", ".parent"}));
+    calls.pop_back();
 
     dialogs.choose_directory("/home/a b/[c]");
     ASSERT_EQ(calls.size(), 3u);

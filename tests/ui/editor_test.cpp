@@ -247,6 +247,7 @@ TEST_F(Editor, MinusBesideTheTypeBoxAsksFirst) {
     call({e().del_type_button, "invoke"});
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "ask");
+    EXPECT_TRUE(dialogs.calls[0].default_no);  // Return keeps the texts
     EXPECT_EQ(dialogs.calls[0].title, "提醒");
     EXPECT_NE(dialogs.calls[0].message.find("除草剂"), std::string::npos);
     EXPECT_NE(dialogs.calls[0].detail.find("1 条"), std::string::npos);
@@ -273,6 +274,7 @@ TEST_F(Editor, MinusBesideTheNameBoxAsksWhenTheNameHoldsText) {
     call({e().del_name_button, "invoke"});
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "ask");
+    EXPECT_TRUE(dialogs.calls[0].default_no);
     EXPECT_NE(dialogs.calls[0].message.find("选地整地"), std::string::npos);
     EXPECT_EQ(peanut()["栽培技术"]["选地整地"], "深耕细耙");
     EXPECT_FALSE(std::filesystem::exists(store_file()));  // nothing written for a "no"

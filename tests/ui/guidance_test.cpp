@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -266,6 +267,34 @@ TEST_F(Guidance, OpeningWithAnUnreadableSowingDateStillFillsAndSaves) {
     EXPECT_TRUE(app->content_uis.empty());
     EXPECT_EQ(var(g().种植规模V), "20");
     EXPECT_EQ(stored()["种植参数"]["规模"], 20);
+}
+
+// Opening saves the store; when that save fails, the message stands over the window as it opened,
+// with today's growth stage, never over the stage the box held before.
+TEST_F(Guidance, AFailedSaveAtOpeningIsToldOverTheWindowAsItOpened) {
+    struct Seen {
+        std::string stage;
+        std::size_t content_windows = 0;
+    };
+    std::vector<Seen> seen;
+    dialogs.while_telling = [&] {
+        if (dialogs.calls.back().title != "保存失败" || !app || app->guidance_window.empty()) return;
+        const std::string stage = app->guidance_window + ".panel.stage";
+        seen.push_back({call({stage, "get"}), app->content_uis.size()});
+    };
+    platform::set_write_fault_hook([](platform::WriteStep step, std::size_t) {
+        return step == platform::WriteStep::Write ? ENOSPC : 0;
+    });
+    open_guidance();
+    platform::set_write_fault_hook(nullptr);
+    dialogs.while_telling = nullptr;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].stage, "收获期");  // sown on 2026年3月8日, seen on 2026年12月15日
+    EXPECT_NE(seen[0].stage, state.developing_stage.front());
+    EXPECT_EQ(seen[0].content_windows, 1u);
+    // Nothing of the panel is lost: the next save writes it.
+    EXPECT_TRUE(app->save_data());
+    EXPECT_EQ(stored()["种植参数"]["播种日期"], "2026年3月8日");
 }
 
 TEST_F(Guidance, PicturesAreScaledIntoTheAreaAndBrowsed) {

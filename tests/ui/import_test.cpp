@@ -106,6 +106,7 @@ void Import::check_import(bool choose_parent) {
     EXPECT_EQ(dialogs.calls[0].kind, "choose");
     EXPECT_EQ(dialogs.calls[0].message, home.path().string());  // never the read-only program folder
     EXPECT_EQ(dialogs.calls[1].kind, "ask");
+    EXPECT_TRUE(dialogs.calls[1].default_no);  // Return keeps the store the program has
     EXPECT_EQ(dialogs.calls[1].title, "导入数据");
     const std::string& question = dialogs.calls[1].message;
     EXPECT_NE(question.find(platform::to_utf8(file)), std::string::npos) << question;

@@ -323,7 +323,8 @@ TEST_F(Look, TextsFitTheSettingsWindow) {
     start();
     open_settings();
     EXPECT_EQ(winfo("width", app->configure_window), px(860));
-    EXPECT_EQ(winfo("height", app->configure_window), px(100));
+    // As high as its content, with no empty band below it, at every scale.
+    EXPECT_EQ(winfo("height", app->configure_window), winfo("reqheight", app->configure_window));
     EXPECT_EQ(clipped(app->configure_window), Faults{});
     // The start window shows the settings window's button font once it is back.
     call({app->settings_ui->close_command()});

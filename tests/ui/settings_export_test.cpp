@@ -44,7 +44,9 @@ TEST_F(Settings, ShowsTheDataFolder) {
     open_settings();
     const std::string w = app->configure_window;
     EXPECT_EQ(call({"wm", "title", w}), "数据路径设置");
-    EXPECT_EQ(call({"wm", "geometry", w}), app::App::centred_geometry(px(860), px(100), state.screenwidth, state.screenheight));
+    // As high as what it shows.
+    EXPECT_EQ(call({"wm", "geometry", w}), app::App::centred_geometry(px(860), tk->call_int({"winfo", "reqheight", w}),
+                                                                    state.screenwidth, state.screenheight));
     EXPECT_EQ(call({"wm", "state", app->start_window}), "withdrawn");
     EXPECT_EQ(tk->get_var(s().data_path_entryV), data_folder().string());
     EXPECT_EQ(cget(s().data_path_entry, "-width"), "56");

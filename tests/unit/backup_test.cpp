@@ -98,18 +98,23 @@ TEST(Messages, AreBoundedWhateverTheData) {
 
     // Short messages are left as they are.
     EXPECT_EQ(core::bounded_message("无法保存：\n/home/用户/文件\n\n原因：磁盘已满", 10, 20), "无法保存：\n/home/用户/文件\n\n原因：磁盘已满");
-    // Many lines: the first ones and the count of the rest.
+    // Many lines: the first ones, the count of those left out, the last one.
     std::string many;
     for (int i = 0; i < 5000; ++i) many += (i ? "\n" : "") + std::string("第") + std::to_string(i) + "行";
-    EXPECT_EQ(core::bounded_message(many, 4, 20), "第0行\n第1行\n第2行\n……另有 4997 行未显示");
-    // One enormous line: cut to the rows there are, never a character cut in two.
+    EXPECT_EQ(core::bounded_message(many, 4, 30), "第0行\n第1行\n……中间另有 4997 行未显示\n第4999行");
+    // One enormous line between two short ones: its start, what was left of it, the line after it;
+    // never a character cut in two.
     const std::string huge = "头\n" + std::string(3 << 20, 'x') + "\n尾";
-    std::string bounded = core::bounded_message(huge, 4, 20);
-    EXPECT_EQ(bounded, "头\n" + std::string(39, 'x') + "…\n……另有 1 行未显示");
+    std::string bounded = core::bounded_message(huge, 4, 40);
+    EXPECT_EQ(bounded, "头\n" + std::string(39, 'x') + "…\n……中间另有 " + std::to_string((3 << 20) - 39) +
+                           " 个字未显示\n尾");
+    // One long line alone: its start and its end, each marked where it was cut.
     std::string chinese;
     for (int i = 0; i < 100; ++i) chinese += "青枯";
-    bounded = core::bounded_message(chinese, 3, 20);
-    EXPECT_EQ(bounded, chinese.substr(0, 29 * 3) + "…");  // 29 characters of two columns, then the mark
+    bounded = core::bounded_message(chinese, 3, 30);
+    EXPECT_EQ(bounded, chinese.substr(0, 14 * 3) + "…\n……中间另有 181 个字未显示\n…" + chinese.substr(chinese.size() - 5 * 3));
+    // A note too wide for one row takes the rows it needs, within `max_rows`.
+    EXPECT_LE(core::message_rows(core::bounded_message(many, 6, 12), 12), 6u);
 }
 
 // The import's summary lists the records that fit the rows it is given and counts the others as

@@ -38,4 +38,31 @@ std::optional<ScreenArea> work_area(tk::Interp& tk) {
     return a;
 }
 
+// The toolkit's message box is a toplevel of the class "Dialog": once the window manager maps it,
+// it is kept above all others (the window manager's "above" layer, which a window mapped later does
+// not reach) and raised, and its default button takes the keyboard.
+struct MessageBoxInFront::Watch {
+    tk::Interp& tk;
+    tk::Command on_map;
+};
+
+MessageBoxInFront::MessageBoxInFront(tk::Interp& tk)
+    : watch_(std::make_unique<Watch>(Watch{tk, tk.command([&tk](const tk::Args& a) {
+          if (a.empty() || tk.call({"winfo", "exists", a[0]}) != "1") return;
+          tk.call({"wm", "attributes", a[0], "-topmost", 1});
+          tk.call({"raise", a[0]});
+          const std::string button = tk.call({"focus", "-lastfor", a[0]});
+          tk.call({"focus", "-force", button.empty() ? a[0] : button});
+      })})) {
+    tk.bind("Dialog", "<Map>", watch_->on_map, {"%W"});
+}
+
+MessageBoxInFront::~MessageBoxInFront() {
+    try {
+        watch_->tk.call({"bind", "Dialog", "<Map>", ""});
+    } catch (const tk::Error&) {
+        // The toolkit is going away: nothing left to watch.
+    }
+}
+
 }  // namespace platform

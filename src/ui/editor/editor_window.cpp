@@ -234,7 +234,8 @@ void 技术内容编辑界面::del_skill_type() {
     // what is held here is used until the window is known to be still there.
     const AfterDialog after = before_dialog();
     bool yes = after.services().dialogs.ask_yes_no("提醒", "是否删除技术类型“" + type + "”？",
-                                                   "该类型下的 " + std::to_string(texts) + " 条技术内容将一并删除。");
+                                                   "该类型下的 " + std::to_string(texts) + " 条技术内容将一并删除。",
+                                                   platform::Preset::No);
     if (!after.open() || !yes) return;
     record.erase(type);
     svc_.save_store();
@@ -270,7 +271,7 @@ void 技术内容编辑界面::del_skill() {
         // closed while the question is open; then nothing is removed.
         const AfterDialog after = before_dialog();
         bool yes = after.services().dialogs.ask_yes_no("提醒", "是否删除技术名称“" + name + "”？",
-                                                       "“" + name + "”中的技术内容将一并删除。");
+                                                       "“" + name + "”中的技术内容将一并删除。", platform::Preset::No);
         if (!after.open() || !yes) return;
     }
     store::ensure_object(peanut(), type, store::kPeanutRecord).erase(name);

@@ -22,7 +22,8 @@ void import_backup(const AfterDialog& after, const std::function<bool()>& refill
     bool yes = svc.dialogs.ask_yes_no(
         "导入数据",
         core::import_question(backup.file, backup.store),
-        "现在的技术数据会先另存为数据文件夹中的“" + svc.data.before_import_name(asked_at) + "”，可以从中找回。");
+        "现在的技术数据会先另存为数据文件夹中的“" + svc.data.before_import_name(asked_at) + "”，可以从中找回。",
+        platform::Preset::No);
     if (!yes || !after.open()) return;
 
     core::KeptCopy kept = svc.data.keep_store_before_import(asked_at);

@@ -21,9 +21,12 @@ using store::Json;
 技术界面::技术界面(Services& services, std::string master_) : WindowBase(services, std::move(master_)) {
     on_close([this] { 关闭_技术指导窗口(); });
     添加部件();
-    显示种植参数();
+    // The window shows what it opened with, the growth stage too, before a save that failed is
+    // told: the message never stands over the stage of the last time.
+    填入种植参数();
     watch_panel_fields();
     当前建议();
+    svc_.save_store();
 }
 
 技术界面::~技术界面() {
@@ -216,6 +219,11 @@ void 技术界面::添加部件() {
 }
 
 bool 技术界面::显示种植参数() {
+    填入种植参数();
+    return svc_.save_store();
+}
+
+void 技术界面::填入种植参数() {
     filling_ = true;
     struct Filled {
         bool& filling;
@@ -247,7 +255,6 @@ bool 技术界面::显示种植参数() {
     for (const auto& f : panel_fields_) {
         if (is_number_field(f.key)) mark_field(f, !store::read_whole_number(text(f.var)));
     }
-    return svc_.save_store();
 }
 
 void 技术界面::label_resize(int width) {

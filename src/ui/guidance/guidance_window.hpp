@@ -21,6 +21,8 @@ public:
 
     // Fills the panel from the store's planting-parameter record and saves the store; true when saved.
     bool 显示种植参数();
+    // The same without the save.
+    void 填入种植参数();
     // After an import: the panel, the crop and an open search from the imported store.
     bool 换上导入的数据();
     void label_resize(int width);

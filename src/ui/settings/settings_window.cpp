@@ -65,7 +65,11 @@ void 设置界面::path_change_button() {
         return;
     }
     if (!core::DataFolder::lacks_store(target)) {
-        // The folder has the user's data already: the next start reads it.
+        // The folder has a store already: the next start would read it in place of the current
+        // one, so the user says which. 否 (also Return) keeps the data folder as it is.
+        const core::DataFolder::Question q = svc.data.ask_to_read_store_of(target);
+        bool use = svc.dialogs.ask_yes_no("提醒", q.message, q.detail, platform::Preset::No);
+        if (!after.open() || !use) return;
         choose_for_next_start(chosen);
         return;
     }

@@ -2,6 +2,7 @@
 // tk_chooseDirectory are Tcl procedures: driven here as a user would, while they are open.
 #include "app/app.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/display.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "temp_dir.hpp"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -147,6 +150,121 @@ TEST_F(ToolkitDialogs, AMessageBoxFitsTheScreenWhateverItsText) {
     dialogs->warning("数据文件问题", many + std::string(1 << 20, 'x'));
     EXPECT_GT(height, 0);
     EXPECT_LT(height, tk->call_int({"winfo", "screenheight", "."}));
+}
+
+// A question longer than the screen: the whole box, title bar and buttons too, stays on the screen
+// it shows on, with its texts shown whole (they are cut to the room there is, keeping their start and
+// their end). The suite runs again on a 1024×768 screen at 96, 120 and 144 DPI (see the test list).
+TEST_F(ToolkitDialogs, ALongQuestionFitsTheScreenButtonsAndAll) {
+    std::string message = "以下文件未能复制到新的数据文件夹：";
+    for (int i = 0; i < 60; ++i) message += "\n/home/user/QZ_fold/Tesmir_data/Notes_" + std::to_string(100 + i) + ".txt";
+    message += "\n原文件没有丢失。";
+    std::string detail = "说明：";
+    for (int i = 0; i < 30; ++i) detail += "\n/home/user/QZ_fold/Tesmir_data/Detail_" + std::to_string(100 + i) + ".txt";
+    detail += "\n否：不变。";
+    struct Seen {
+        std::vector<int> frame;  // width, height, x, y of the window with its title bar
+        int height = 0, req_height = 0, buttons_bottom = 0;
+        std::string message, detail;
+        bool texts_whole = false;
+    } seen;
+    when_shown(kBox, [&] {
+        tk->call({"update", "idletasks"});
+        const std::string geometry = tk->call({"wm", "geometry", kBox});
+        int w = 0, h = 0, x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &w, &h, &x, &y), 4) << geometry;
+        seen.frame = {w, h, x, y};
+        seen.height = tk->call_int({"winfo", "height", kBox});
+        seen.req_height = tk->call_int({"winfo", "reqheight", kBox});
+        for (const char* b : {".yes", ".no"}) {
+            seen.buttons_bottom = std::max(seen.buttons_bottom, tk->call_int({"winfo", "rooty", kBox + b}) +
+                                                                    tk->call_int({"winfo", "height", kBox + b}));
+        }
+        seen.message = text(kBox + ".msg");
+        seen.detail = text(kBox + ".dtl");
+        seen.texts_whole = true;
+        for (const char* l : {".msg", ".dtl"}) {
+            seen.texts_whole = seen.texts_whole && tk->call_int({"winfo", "height", kBox + l}) >=
+                                                       tk->call_int({"winfo", "reqheight", kBox + l});
+        }
+        tk->call({kBox + ".no", "invoke"});
+    });
+    EXPECT_FALSE(dialogs->ask_yes_no("提醒", message, detail, platform::Preset::No));
+    const int screen = tk->call_int({"winfo", "screenheight", "."});
+    ASSERT_EQ(seen.frame.size(), 4u);
+    SCOPED_TRACE("screen " + std::to_string(screen) + ", box " + testing::PrintToString(seen.frame));
+    EXPECT_GE(seen.frame[3], 0);                  // the title bar
+    EXPECT_LE(seen.buttons_bottom, screen);       // the buttons
+    EXPECT_GE(seen.height, seen.req_height);      // nothing of the box cut off
+    EXPECT_TRUE(seen.texts_whole);
+    EXPECT_EQ(seen.message.rfind("以下文件未能复制到新的数据文件夹：\n/home/user/", 0), 0u) << seen.message;
+    EXPECT_TRUE(seen.message.ends_with("\n原文件没有丢失。")) << seen.message;
+    EXPECT_NE(seen.message.find("行未显示"), std::string::npos) << seen.message;
+    EXPECT_TRUE(seen.detail.ends_with("\n否：不变。")) << seen.detail;
+}
+
+// Return presses the button the question starts on: 否 for a question that deletes something, so
+// that a key pressed in haste keeps the user's texts.
+TEST_F(ToolkitDialogs, ReturnAnswersTheButtonTheQuestionStartsOn) {
+    for (auto [preset, answer] : {std::pair{platform::Preset::No, false}, std::pair{platform::Preset::Yes, true}}) {
+        SCOPED_TRACE(answer ? "starts on 是" : "starts on 否");
+        when_shown(kBox, [&] {
+            // The key goes where the keyboard is, once the window manager has given the box the
+            // focus and the box has passed it on to its button.
+            std::string focus;
+            for (int i = 0; i < 250; ++i) {
+                focus = tk->call({"focus"});
+                if (focus.rfind(kBox + ".", 0) == 0) break;
+                tk->call({"after", 20});
+                tk->call({"update"});
+            }
+            EXPECT_EQ(focus, kBox + (answer ? ".yes" : ".no"));
+            if (focus.rfind(kBox + ".", 0) != 0) {
+                tk->call({kBox + (answer ? ".no" : ".yes"), "invoke"});  // a wrong answer, and no hang
+                return;
+            }
+            tk->call({"event", "generate", focus, "<KeyPress-Return>", "-when", "tail"});
+        });
+        EXPECT_EQ(dialogs->ask_yes_no("提醒", "是否删除技术类型“栽培技术”？", "该类型下的 3 条技术内容将一并删除。", preset),
+                  answer);
+    }
+}
+
+// A second copy's box, shown while the first copy's window is still coming up: that window opens
+// after the box, where the window manager would put it above the box, and the box must stay in
+// front. Here the late window is one of the same program's, as the box has no window of its own.
+TEST_F(ToolkitDialogs, ABoxInFrontStaysAboveAWindowOpenedAfterIt) {
+    platform::TkDialogs lone(*tk, [] { return std::string(); });
+    const std::string box = ".__tk__messagebox";
+    std::vector<std::string> stacking;
+    std::string topmost;
+    {
+        platform::MessageBoxInFront in_front(*tk);
+        when_shown(box, [&] {
+            tk->call({"toplevel", ".late"});
+            tk->call({"wm", "geometry", ".late", "1000x700+0+0"});
+            // The window manager has stacked the late window once it has mapped it.
+            for (int i = 0; i < 250 && tk->call({"winfo", "ismapped", ".late"}) != "1"; ++i) {
+                tk->call({"after", 20});
+                tk->call({"update"});
+            }
+            tk->call({"update"});
+            stacking = tk->call_list({"wm", "stackorder", "."});
+            topmost = tk->call({"wm", "attributes", box, "-topmost"});
+            tk->call({box + ".ok", "invoke"});
+        });
+        lone.warning("Tesmir 已在运行", "数据文件夹正由另一个正在运行的 Tesmir 使用。");
+    }
+    EXPECT_EQ(topmost, "1");
+    ASSERT_FALSE(stacking.empty());
+    EXPECT_EQ(stacking.back(), box) << testing::PrintToString(stacking);
+    // Once closed, the next box is an ordinary one again.
+    when_shown(box, [&] {
+        topmost = tk->call({"wm", "attributes", box, "-topmost"});
+        tk->call({box + ".ok", "invoke"});
+    });
+    lone.info("提醒", "已经备份");
+    EXPECT_EQ(topmost, "0");
 }
 
 TEST_F(ToolkitDialogs, AChineseFolderNameComesBackAsTheFolderItNames) {
