@@ -45,6 +45,7 @@ void App::start() {
         dialogs_.error("程序错误", "程序内部出现错误：\n" + message + "\n\n已输入的数据仍保留在程序中。");
     });
     raise_ = tk_.command(kRaiseCommand, [this](const tk::Args&) { bring_to_front(); });
+    drop_downs_ = std::make_unique<ui::DropDownsOnScreen>(tk_, [this] { return platform::work_area(tk_); });
     store::set_replace_hook([this](const std::string& where) { value_replaced(where); });
     // What start-up read is what the data file holds: only what changes from here on waits for a save.
     services_.store_written();

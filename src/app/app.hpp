@@ -9,6 +9,7 @@
 #include "platform/shell_open.hpp"
 #include "platform/window_icon.hpp"
 #include "tk/tk.hpp"
+#include "ui/drop_down.hpp"
 #include "ui/services.hpp"
 #include "ui/window.hpp"
 
@@ -171,6 +172,8 @@ private:
     tk::Interp::TimerId retire_timer_ = nullptr;
     tk::Interp::TimerId launch_timer_ = nullptr;
     tk::Interp::TimerId problems_timer_ = nullptr;
+    // Every combobox's list opens inside the work area.
+    std::unique_ptr<ui::DropDownsOnScreen> drop_downs_;
 };
 
 }  // namespace app

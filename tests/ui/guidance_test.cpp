@@ -339,7 +339,7 @@ TEST_F(Guidance, PicturesAreScaledIntoTheAreaAndBrowsed) {
     EXPECT_TRUE(picture_shown(c));
 }
 
-TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
+TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesSayWhy) {
     std::filesystem::create_directories(program / "技术图片");
     std::filesystem::copy_file(kPictures / "wide.jpg", program / "技术图片" / platform::to_path("花生.JPG"));
     open_guidance();
@@ -359,9 +359,9 @@ TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
     std::filesystem::create_directories(program / "技术图片" / platform::to_path("花生") / platform::to_path("种子处理") / platform::to_path("文件夹.jpg"));
     press("种子处理");
     auto& d = last_content();
-    ASSERT_EQ(state.pic_path_list.size(), 5u);
+    ASSERT_EQ(state.pic_path_list.size(), 4u);  // the folder is no picture
     resize_pictures(d, 400, 300);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const std::string path = state.pic_path_list[static_cast<std::size_t>(d.pic_index)];
         SCOPED_TRACE(path);
         EXPECT_FALSE(picture_shown(d));
@@ -372,11 +372,15 @@ TEST_F(Guidance, EmptyListShowsTheDefaultPictureAndBrokenFilesEmptyTheArea) {
             // A header of 100000 × 100000 pixels: refused with the reason, named in the label, and
             // handed to its own application on a double click.
             EXPECT_NE(area.find("“大.png”太大"), std::string::npos) << area;
-            EXPECT_EQ(cget(d.pic_label, "-text"), "大(5-" + std::to_string(d.pic_index + 1) + ")");
+            EXPECT_EQ(cget(d.pic_label, "-text"), "大(4-" + std::to_string(d.pic_index + 1) + ")");
             ASSERT_FALSE(opener.opened.empty());
             EXPECT_EQ(platform::to_utf8(opener.opened.back()), path);
         } else {
-            EXPECT_EQ(area, "");
+            // Named in the label and in the area, with the reason; never handed on.
+            const std::string name = platform::to_utf8(platform::to_path(path).filename());
+            EXPECT_EQ(area.rfind("无法显示图片“" + name + "”：", 0), 0u) << area;
+            EXPECT_EQ(cget(d.pic_label, "-text"),
+                      name.substr(0, name.find('.')) + "(4-" + std::to_string(d.pic_index + 1) + ")");
             EXPECT_TRUE(opener.opened.empty());
         }
         browse(d, d.next_button);

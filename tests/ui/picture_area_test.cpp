@@ -11,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -70,17 +76,22 @@ protected:
         platform::set_picture_limits(platform::PictureLimits{});
         UiTest::TearDown();
     }
-    // A content window whose picture list holds these files (copied under their new names).
-    ui::按钮技术内容显示界面& open_content(const std::vector<std::pair<std::string, std::string>>& files) {
-        auto dir = program / "技术图片" / platform::to_path("花生") / platform::to_path("选地整地");
-        std::filesystem::create_directories(dir);
-        for (const auto& [source, target] : files) std::filesystem::copy_file(kPictures / source, dir / platform::to_path(target));
+    // A content window whose picture list holds these files (copied under their new names), and
+    // whatever `more` puts into the picture folder before the list is read.
+    ui::按钮技术内容显示界面& open_content(const std::vector<std::pair<std::string, std::string>>& files,
+                                           const std::function<void(const std::filesystem::path&)>& more = {}) {
+        std::filesystem::create_directories(picture_folder());
+        for (const auto& [source, target] : files) std::filesystem::copy_file(kPictures / source, picture_folder() / platform::to_path(target));
+        if (more) more(picture_folder());
         Json store = {{"花生", {{"栽培技术", {{"选地整地", "要点"}}}, {"生育期", {{"收获期", "收获期管理"}}}}},
                       {"种植参数", {{"轮种作物", "玉米"}}}};
         open_guidance({.store = store::to_json_text(store), .herbicides = "{}"});
         call({app->guidance_ui->buttons.at("选地整地"), "invoke"});
         update();
         return *app->content_uis.back();
+    }
+    std::filesystem::path picture_folder() const {
+        return program / "技术图片" / platform::to_path("花生") / platform::to_path("选地整地");
     }
     int index_of(const std::string& name) {
         for (std::size_t i = 0; i < state.pic_path_list.size(); ++i) {
@@ -271,4 +282,95 @@ TEST_F(PictureArea, AnAnswerForADestroyedWindowWhoseObjectRemainsIsLeftAlone) {
     EXPECT_TRUE(pump_until([&] { return Clock::now() > settle; }));
     for (const auto& d : dialogs.calls) EXPECT_NE(d.title, "程序错误") << d.message;
     app->content_uis.clear();
+}
+
+// A picture folder holding what is no picture beside real ones: each step of "下一张" and "上一张"
+// names the entry now shown and its place, and an entry that cannot be shown says so and why in the
+// area. Folders and FIFOs are not listed at all.
+TEST_F(PictureArea, EveryEntryIsNamedWithItsPlaceAndWhatCannotBeShownSaysWhy) {
+    auto& c = open_content({{"wide.jpg", "宽.jpg"}, {"truncated.jpg", "坏.jpg"}, {"tall.jpg", "高.jpg"},
+                            {"empty.jpg", "空.jpg"}, {"text.jpg", "文字.jpg"}, {"square.jpg", "方.jpg"}},
+                           [](const std::filesystem::path& dir) {
+                               std::filesystem::create_directories(dir / platform::to_path("文件夹.jpg"));
+#ifndef _WIN32
+                               std::filesystem::create_symlink(dir / "nowhere.jpg", dir / platform::to_path("断.jpg"));
+                               ASSERT_EQ(::mkfifo((dir / platform::to_path("管道.jpg")).c_str(), 0600), 0);
+#endif
+                           });
+    // What the area should show for each listed entry: a picture (empty), or the reason.
+    std::map<std::string, std::string> expected = {
+        {"宽.jpg", ""},
+        {"高.jpg", ""},
+        {"方.jpg", ""},
+        {"坏.jpg", "无法显示图片“坏.jpg”：不是能显示的图片（文件已损坏，或不是支持的图片格式）"},
+        {"文字.jpg", "无法显示图片“文字.jpg”：不是能显示的图片（文件已损坏，或不是支持的图片格式）"},
+        {"空.jpg", "无法显示图片“空.jpg”：文件是空的"},
+#ifndef _WIN32
+        {"断.jpg", "无法显示图片“断.jpg”：链接指向的文件不存在"},
+#endif
+    };
+    const std::size_t count = expected.size();
+    ASSERT_EQ(state.pic_path_list.size(), count);
+    for (const auto& path : state.pic_path_list) {
+        EXPECT_EQ(path.find("文件夹.jpg"), std::string::npos);
+        EXPECT_EQ(path.find("管道.jpg"), std::string::npos);
+    }
+    auto name_at = [&](int index) {
+        return platform::to_utf8(platform::to_path(state.pic_path_list[static_cast<std::size_t>(index)]).filename());
+    };
+    // The area and the label once the entry at the current place is answered.
+    auto check_shown = [&](const std::string& step) {
+        SCOPED_TRACE(step + " at " + std::to_string(c.pic_index + 1));
+        ASSERT_TRUE(pump_until([&] { return !c.loading(); }));
+        const std::string name = name_at(c.pic_index);
+        EXPECT_EQ(cget(c.pic_label, "-text"),
+                  name.substr(0, name.find('.')) + "(" + std::to_string(count) + "-" + std::to_string(c.pic_index + 1) + ")");
+        const std::string& why = expected.at(name);
+        EXPECT_EQ(picture_shown(c), why.empty()) << name;
+        EXPECT_EQ(area_text(c), why);
+    };
+
+    resize(c, 400, 300);
+    check_shown("first");
+    for (std::size_t i = 1; i < count; ++i) {
+        call({c.next_button, "invoke"});
+        check_shown("下一张");
+    }
+    ASSERT_EQ(c.pic_index, static_cast<int>(count) - 1);
+    for (std::size_t i = 1; i < count; ++i) {
+        call({c.last_button, "invoke"});
+        check_shown("上一张");
+    }
+    EXPECT_EQ(c.pic_index, 0);
+
+    // Pressed quickly, without waiting between presses: the label names the entry the presses end at.
+    for (std::size_t i = 1; i < count; ++i) call({c.next_button, "invoke"});
+    check_shown("下一张 pressed quickly");
+    for (int i = 0; i < 10; ++i) call({c.last_button, "invoke"});
+    EXPECT_EQ(c.pic_index, 0);
+    check_shown("上一张 pressed ten times");
+
+    // Entries that have become something else since the list was read (the area shows no picture
+    // first, so that nothing is left to redraw from a decoded copy).
+    const int square = index_of("方.jpg");
+    std::filesystem::remove(state.pic_path_list[static_cast<std::size_t>(square)]);
+    expected["方.jpg"] = "无法显示图片“方.jpg”：文件已不存在";
+    c.pic_index = square;
+    resize(c, 400, 300);
+    check_shown("a picture removed");
+#ifndef _WIN32
+    const int wide = index_of("宽.jpg");
+    std::filesystem::remove(state.pic_path_list[static_cast<std::size_t>(wide)]);
+    ASSERT_EQ(::mkfifo(state.pic_path_list[static_cast<std::size_t>(wide)].c_str(), 0600), 0);
+    expected["宽.jpg"] = "无法显示图片“宽.jpg”：不是普通文件（可能是管道或设备文件）";
+    c.pic_index = wide;
+    resize(c, 400, 300);
+    check_shown("a FIFO in a picture's place");
+#endif
+    // A double click on an entry that cannot be shown opens nothing.
+    for (int i = 0; i < 2; ++i) {
+        call({"event", "generate", c.pic_text, "<ButtonPress-1>", "-x", 5, "-y", 5});
+        call({"event", "generate", c.pic_text, "<ButtonRelease-1>", "-x", 5, "-y", 5});
+    }
+    EXPECT_TRUE(opener.opened.empty());
 }

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,18 +93,34 @@ TEST(PictureFolder, ListsNamesWithADotThatDoNotBeginWithOne) {
     p.folder("选地整地/plain");
     p.file("选地整地/plain/deep.jpg");
     p.folder("选地整地/.cache.d");
-    // A sub-folder whose name holds a dot is an entry itself; its contents are not listed.
+    // A sub-folder is no picture, whatever its name; its contents are not listed either.
     p.folder("选地整地/x.y");
     p.file("选地整地/x.y/inner.jpg");
 
     std::vector<std::string> expected = {p.entry("选地整地", "图1.jpg"), p.entry("选地整地", "b.PNG"),
-                                         p.entry("选地整地", "a.b.c"), p.entry("选地整地", "notes.docx"),
-                                         p.entry("选地整地", "x.y")};
+                                         p.entry("选地整地", "a.b.c"), p.entry("选地整地", "notes.docx")};
 #ifndef _WIN32
     expected.push_back(p.entry("选地整地", "trailing."));
 #endif
     EXPECT_EQ(sorted(ui::list_picture_folder(p.root, "选地整地")), sorted(expected));
 }
+
+#ifndef _WIN32
+// What holds no picture is left out (a FIFO, a socket-like special file, a link to a folder); a link
+// to a file is listed, and so is a link to nothing, which the picture area names as broken.
+TEST(PictureFolder, SpecialFilesAreLeftOutLinksToFilesAndToNothingStay) {
+    PictureRoot p;
+    const fs::path folder = p.root / platform::to_path("选地整地");
+    p.file("选地整地/真.jpg");
+    ASSERT_EQ(::mkfifo((folder / platform::to_path("管道.jpg")).c_str(), 0600), 0);
+    p.folder("别处/图集.d");
+    fs::create_symlink(p.root / platform::to_path("别处/图集.d"), folder / platform::to_path("链到文件夹.jpg"));
+    fs::create_symlink(folder / platform::to_path("真.jpg"), folder / platform::to_path("链到图.jpg"));
+    fs::create_symlink(folder / "gone.jpg", folder / platform::to_path("断.jpg"));
+    EXPECT_EQ(sorted(ui::list_picture_folder(p.root, "选地整地")),
+              sorted({p.entry("选地整地", "真.jpg"), p.entry("选地整地", "链到图.jpg"), p.entry("选地整地", "断.jpg")}));
+}
+#endif
 
 TEST(PictureFolder, MissingOrEmptyFolderGivesNothing) {
     PictureRoot p;
@@ -272,4 +293,41 @@ TEST(PictureLabel, NameCutBeforeItsFirstDotWithCountAndPosition) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ui::picture_label(c.path, c.count, c.index), c.label);
     }
+}
+
+// ---------------------------------------------------------------- what cannot be shown
+
+// Told from the file system without opening the entry: a FIFO answers at once.
+TEST(PictureFileProblem, NamesWhatHoldsNoPictureToDecode) {
+    PictureRoot p;
+    const fs::path folder = p.root / platform::to_path("选地整地");
+    p.file("选地整地/有.jpg");
+    write_text(folder / platform::to_path("空.jpg"), "");
+    p.folder("选地整地/夹.jpg");
+    struct Case {
+        const char* name;
+        std::optional<std::string> problem;
+    } cases[] = {
+        {"有.jpg", std::nullopt},
+        {"空.jpg", "文件是空的"},
+        {"夹.jpg", "这是一个文件夹，不是图片"},
+        {"无.jpg", "文件已不存在"},
+#ifndef _WIN32
+        {"断.jpg", "链接指向的文件不存在"},
+        {"管道.jpg", "不是普通文件（可能是管道或设备文件）"},
+        {"链到空.jpg", "文件是空的"},
+#endif
+    };
+#ifndef _WIN32
+    fs::create_symlink(folder / "gone.jpg", folder / platform::to_path("断.jpg"));
+    ASSERT_EQ(::mkfifo((folder / platform::to_path("管道.jpg")).c_str(), 0600), 0);
+    fs::create_symlink(folder / platform::to_path("空.jpg"), folder / platform::to_path("链到空.jpg"));
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::picture_file_problem(folder / platform::to_path(c.name)), c.problem);
+    }
+    // The text the picture area shows names the file, not its folders.
+    EXPECT_EQ(ui::unshowable_text(platform::to_utf8(folder / platform::to_path("空.jpg")), "文件是空的"),
+              "无法显示图片“空.jpg”：文件是空的");
 }

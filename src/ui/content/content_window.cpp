@@ -103,14 +103,29 @@ void 按钮技术内容显示界面::stop_timers() {
     sharpen_ = loading_ = nullptr;
 }
 
-void 按钮技术内容显示界面::show_pic(const std::string& picture_path) { show(picture_path, false); }
+void 按钮技术内容显示界面::show_pic() { show_current(false); }
 
-void 按钮技术内容显示界面::show(const std::string& picture_path, bool quick) {
+void 按钮技术内容显示界面::show_current(bool quick) {
+    const auto& list = svc_.state().pic_path_list;
+    if (list.empty()) {
+        show(default_picture(), 0, 0, quick);
+        return;
+    }
+    if (pic_index < 0 || pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
+    show(list[static_cast<std::size_t>(pic_index)], list.size(), pic_index, quick);
+}
+
+void 按钮技术内容显示界面::name_in_label(const std::string& picture_path, std::size_t count, int index) {
+    tk_.call({pic_label, "configure", "-text", picture_label(picture_path, count, index)});
+}
+
+void 按钮技术内容显示界面::show(const std::string& picture_path, std::size_t count, int index, bool quick) {
     if (sharpen_) {
         tk_.cancel(sharpen_);
         sharpen_ = nullptr;
     }
-    if (!platform::exists(platform::to_path(picture_path))) {
+    if (count == 0 && !platform::exists(platform::to_path(picture_path))) {
+        // No list, and no default picture in the program folder: nothing to show or name.
         loader_.cancel();
         shown_path_.clear();
         decoded_.reset();
@@ -127,10 +142,11 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
             tk::put_photo(tk_, image, pixels.rgba.data(), pixels.width, pixels.height);
             clear_picture_area();
             tk_.call({pic_text, "image", "create", "insert", "-image", image});
+            name_in_label(picture_path, count, index);
             if (!pixels.sharp) {
-                sharpen_ = tk_.after(200, [this, picture_path] {
+                sharpen_ = tk_.after(200, [this, picture_path, count, index] {
                     sharpen_ = nullptr;
-                    if (window_open()) show(picture_path, false);
+                    if (window_open()) show(picture_path, count, index, false);
                 });
             }
             return;
@@ -139,6 +155,8 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, bool 
     // Everything else is decoded off the event loop; the answer comes to picture_answered().
     loader_.request(picture_path, pic_width, pic_height);
     asked_path_ = picture_path;
+    asked_count_ = count;
+    asked_index_ = index;
     if (loading_) tk_.cancel(loading_);
     loading_ = tk_.after(kLoadingDelayMs, [this] {
         loading_ = nullptr;
@@ -168,13 +186,13 @@ void 按钮技术内容显示界面::show_loading_text() {
 }
 
 void 按钮技术内容显示界面::show_result(PictureResult result) {
-    const std::string label = picture_label(result.path, svc_.state().pic_path_list.size(), pic_index);
+    // The answer is always to the latest request: named with the place it was asked for at.
+    name_in_label(result.path, asked_count_, asked_index_);
     switch (result.kind) {
         case PictureResult::kShown:
             tk::put_photo(tk_, image, result.pixels.rgba.data(), result.pixels.width, result.pixels.height);
             clear_picture_area();
             tk_.call({pic_text, "image", "create", "insert", "-image", image});
-            tk_.call({pic_label, "configure", "-text", label});
             shown_path_ = result.path;
             decoded_ = std::move(result.decoded);
             break;
@@ -182,12 +200,17 @@ void 按钮技术内容显示界面::show_result(PictureResult result) {
             // A real picture, too costly to decode here: the reason in its place; a double click
             // still hands it to its own application.
             show_text(result.message);
-            tk_.call({pic_label, "configure", "-text", label});
             shown_path_ = result.path;
             decoded_.reset();
             break;
+        case PictureResult::kUnshowable:
+            // Not a picture that can be shown: why, in its place; a double click opens nothing.
+            show_text(result.message);
+            shown_path_.clear();
+            decoded_.reset();
+            break;
         case PictureResult::kEmpty:
-            // Anything that is not a picture of at least one pixel each way leaves the area empty.
+            // A picture too thin to keep a pixel each way at this size leaves the area empty.
             clear_picture_area();
             shown_path_.clear();
             decoded_.reset();
@@ -196,12 +219,9 @@ void 按钮技术内容显示界面::show_result(PictureResult result) {
 }
 
 void 按钮技术内容显示界面::pic_last() {
-    const auto& list = svc_.state().pic_path_list;
     pic_index = std::max(pic_index - 1, 0);
-    if (list.empty()) return;
-    if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
-    const std::string path = list[static_cast<std::size_t>(pic_index)];
-    if (platform::exists(platform::to_path(path))) show_pic(path);
+    if (svc_.state().pic_path_list.empty()) return;
+    show_current(false);
 }
 
 void 按钮技术内容显示界面::pic_next() {
@@ -209,22 +229,13 @@ void 按钮技术内容显示界面::pic_next() {
     pic_index += 1;
     if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
     if (list.empty()) return;
-    const std::string path = list[static_cast<std::size_t>(pic_index)];
-    if (platform::exists(platform::to_path(path))) show_pic(path);
+    show_current(false);
 }
 
 void 按钮技术内容显示界面::pic_resize(int width, int height) {
     pic_width = width;
     pic_height = height;
-    const auto& list = svc_.state().pic_path_list;
-    std::string path;
-    if (!list.empty()) {
-        if (pic_index > static_cast<int>(list.size()) - 1) pic_index = 0;
-        path = list[static_cast<std::size_t>(pic_index)];
-    } else {
-        path = default_picture();
-    }
-    show(path, true);
+    show_current(true);
 }
 
 void 按钮技术内容显示界面::frame_resize(int width) {

@@ -21,7 +21,8 @@ public:
 
     void pic_last();
     void pic_next();
-    void show_pic(const std::string& picture_path);
+    // Shows the list's entry at pic_index, or the default picture when the list is empty.
+    void show_pic();
     void pic_resize(int width, int height);
     void frame_resize(int width);
     void open_picture_event();
@@ -55,9 +56,12 @@ public:
 private:
     void 添加部件(const std::string& title, const std::string& text);
     void clear_picture_area();
-    // Shows a file; `quick` lets a size report enlarge the decoded copy, the sharp picture following
-    // once the reports stop.
-    void show(const std::string& picture_path, bool quick);
+    // Shows the file at `index` of a list of `count` (the default picture: 0 of 0); `quick` lets a
+    // size report enlarge the decoded copy, the sharp picture following once the reports stop.
+    void show(const std::string& picture_path, std::size_t count, int index, bool quick);
+    void show_current(bool quick);
+    // The label names the file the area shows and its place in the list.
+    void name_in_label(const std::string& picture_path, std::size_t count, int index);
     std::string default_picture() const;
     // The decoding thread's answer, picked up on the event loop as soon as it is ready.
     void picture_answered();
@@ -74,9 +78,13 @@ private:
     PictureLoader loader_{[poster = answered_.poster()] { poster.post(); }};
     tk::Interp::TimerId loading_ = nullptr;
     tk::Interp::TimerId sharpen_ = nullptr;
+    // The file asked for last and its place in the list when it was asked for: the label the
+    // answer gets, whatever the buttons did meanwhile.
     std::string asked_path_;
-    // What the area shows: the file (a picture, or the reason it was refused), and the decoded copy
-    // behind a picture.
+    std::size_t asked_count_ = 0;
+    int asked_index_ = 0;
+    // What the area shows: the file (a picture, or the reason it was refused for its cost; empty for
+    // a file that is no picture), and the decoded copy behind a picture.
     std::string shown_path_;
     std::shared_ptr<const platform::DecodedPicture> decoded_;
 };

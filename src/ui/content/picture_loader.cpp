@@ -26,15 +26,27 @@ PictureResult work(platform::PictureSource& source, const Job& job) {
     PictureResult out;
     out.path = job.path;
     const std::filesystem::path file = platform::to_path(job.path);
+    auto unshowable = [&](const std::string& why) {
+        out.kind = PictureResult::kUnshowable;
+        out.message = unshowable_text(job.path, why);
+        return out;
+    };
+    // Told from the file system first: what is no file with content is never opened.
+    if (std::optional<std::string> problem = picture_file_problem(file)) return unshowable(*problem);
     std::optional<platform::PictureSize> size = source.size(file, &out.message);
     if (!size) {
-        out.kind = out.message.empty() ? PictureResult::kEmpty : PictureResult::kRefused;
-        return out;
+        if (!out.message.empty()) {
+            out.kind = PictureResult::kRefused;
+            return out;
+        }
+        std::string no_decoder;
+        if (!platform::pictures_available(&no_decoder)) return unshowable(no_decoder);
+        return unshowable(kNotAPicture);
     }
     ShownSize shown = scaled_size(size->width, size->height, job.width, job.height);
     if (shown.width < 1 || shown.height < 1) return out;
     std::optional<platform::Pixels> pixels = source.render(file, shown.width, shown.height);
-    if (!pixels) return out;
+    if (!pixels) return unshowable(kNotAPicture);
     out.kind = PictureResult::kShown;
     out.pixels = std::move(*pixels);
     out.decoded = source.decoded();

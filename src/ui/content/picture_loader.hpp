@@ -16,9 +16,10 @@ namespace ui {
 
 struct PictureResult {
     enum Kind {
-        kShown,    // `pixels` holds the picture at the size its area shows it
-        kEmpty,    // not a picture, or too thin to keep a pixel at that size: the area is emptied
-        kRefused,  // a picture refused for what decoding it would cost; `message` says why
+        kShown,       // `pixels` holds the picture at the size its area shows it
+        kEmpty,       // a picture too thin to keep a pixel at that size: the area is emptied
+        kRefused,     // a picture refused for what decoding it would cost; `message` says why
+        kUnshowable,  // no picture that can be shown (not there, not a file, empty, damaged); `message` says why
     };
     Kind kind = kEmpty;
     std::string path;

@@ -26,8 +26,11 @@ std::vector<std::string> list_picture_folder(const std::filesystem::path& pictur
     const std::filesystem::path folder = pictures_root / platform::to_path(skill_name);
     for (std::string& name : platform::list_folder(folder)) {
         if (name.empty() || name[0] == '.' || name.find('.') == std::string::npos) continue;
+        const std::filesystem::path entry = folder / platform::to_path(name);
+        // A folder, FIFO or device is never a picture; a link to nothing stays, to be named as broken.
+        if (platform::exists(entry) && !platform::is_regular_file(entry)) continue;
         // Joined with the system's separator, as every path the user is shown.
-        entries.push_back(platform::to_utf8(folder / platform::to_path(name)));
+        entries.push_back(platform::to_utf8(entry));
     }
     return entries;
 }
@@ -64,6 +67,23 @@ std::string picture_label(const std::string& path, std::size_t count, int index)
     auto dot = name.find('.');
     if (dot != std::string::npos) name = name.substr(0, dot);
     return name + "(" + std::to_string(count) + "-" + std::to_string(index + 1) + ")";
+}
+
+std::optional<std::string> picture_file_problem(const std::filesystem::path& file) {
+    const platform::Presence presence = platform::presence(file);
+    if (presence.state == platform::Presence::State::Unknown) return "无法读取：" + presence.error;
+    if (presence.state == platform::Presence::State::Absent) return std::string("文件已不存在");
+    // The entry itself is there (a link is not followed by presence), yet nothing is found through it.
+    if (!platform::exists(file)) return std::string("链接指向的文件不存在");
+    if (platform::is_directory(file)) return std::string("这是一个文件夹，不是图片");
+    const std::optional<platform::FileStamp> stamp = platform::file_stamp(file);
+    if (!stamp) return std::string("不是普通文件（可能是管道或设备文件）");
+    if (stamp->size == 0) return std::string("文件是空的");
+    return std::nullopt;
+}
+
+std::string unshowable_text(const std::string& path, const std::string& why) {
+    return "无法显示图片“" + platform::to_utf8(platform::to_path(path).filename()) + "”：" + why;
 }
 
 }  // namespace ui

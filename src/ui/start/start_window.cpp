@@ -2,6 +2,7 @@
 
 #include "store/planting.hpp"
 #include "tk/widgets.hpp"
+#include "ui/drop_down.hpp"
 #include "ui/start/advisory.hpp"
 #include "ui/styles.hpp"
 
@@ -82,6 +83,7 @@ void 启动界面::添加部件() {
     auto cmd = [&](tk::Callback fn) -> const std::string& { return command(std::move(fn)).name(); };
 
     use_mystyle(tk, svc_.state().背景色.at(0));
+    scale_combobox_arrows(tk, svc_.state().display_scale);
 
     // The menu bar: four commands directly on the bar.
     mainmenubar = tk::child_path(master, "menubar");
