@@ -149,13 +149,13 @@ std::string TkDialogs::message_box(const std::string& icon, const std::string& t
     // Whatever a message was built from, its box fits on the screen it shows on, buttons and all.
     const core::BoxTexts texts = core::fit_box(message, detail, box_room(interp_));
     tk::Words words{"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", texts.message};
-    if (!default_button.empty()) {
-        words.emplace_back("-default");
-        words.emplace_back(default_button);
-    }
     if (!detail.empty()) {
         words.emplace_back("-detail");
         words.emplace_back(texts.detail);
+    }
+    if (!default_button.empty()) {
+        words.emplace_back("-default");
+        words.emplace_back(default_button);
     }
     return run_dialog(std::move(words));
 }
