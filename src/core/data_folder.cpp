@@ -271,27 +271,32 @@ KeptCopy DataFolder::keep_store_before_import(const platform::LocalTime& time) c
 
 namespace {
 
-// The program folder when `folder` is it or lies inside it (the folder itself, or one of the
-// folders above it, is the same folder on disk as the program folder); an empty path otherwise.
-fs::path program_folder_holding(const fs::path& folder, const fs::path& program) {
-    if (program.empty() || folder.empty()) return {};
+// Where `folder` stands to the program folder: it is the program folder, or lies inside it (one of
+// the folders above it is the same folder on disk as the program folder), or neither.
+enum class InProgram { No, Itself, Inside };
+InProgram where_in_program(const fs::path& folder, const fs::path& program) {
+    if (program.empty() || folder.empty()) return InProgram::No;
     std::error_code ec;
-    // Links and "..", resolved, so that the folders above are the real ones.
+    // Links and "..", resolved, so that the folders above are the real ones; a trailing separator
+    // dropped, so that the first folder looked at is the folder itself (on Windows the system's
+    // file calls refuse a folder's name ending in one).
     fs::path real = fs::weakly_canonical(fs::absolute(folder, ec), ec);
     if (ec) real = folder;
+    real = real.lexically_normal();
+    if (!real.has_filename() && real.has_relative_path()) real = real.parent_path();
     for (fs::path at = real;; at = at.parent_path()) {
-        if (same_folder(at, program)) return program;
-        if (at == at.parent_path() || at.empty()) return {};
+        if (same_folder(at, program)) return at == real ? InProgram::Itself : InProgram::Inside;
+        if (at == at.parent_path() || at.empty()) return InProgram::No;
     }
 }
 
 }  // namespace
 
 std::optional<std::string> DataFolder::check_new_folder(const fs::path& folder) const {
-    if (fs::path program = program_folder_holding(folder, state_.program_folder); !program.empty()) {
-        const bool itself = same_folder(folder, program);
+    if (const InProgram in = where_in_program(folder, state_.program_folder); in != InProgram::No) {
         return "不能把 " + quoted(folder) + " 用作数据文件夹：" +
-               (itself ? std::string("它就是程序文件夹") : "它在程序文件夹 " + quoted(program) + " 之中") +
+               (in == InProgram::Itself ? std::string("它就是程序文件夹")
+                                        : "它在程序文件夹 " + quoted(state_.program_folder) + " 之中") +
                "。程序文件夹中是随程序提供的示例数据，在那里保存会覆盖它们，程序更新或重新安装时那里的修改也会丢失。"
                "\n\n数据文件夹没有更改。请选择程序文件夹以外的文件夹。";
     }

@@ -353,7 +353,12 @@ TEST_F(PictureArea, EveryEntryIsNamedWithItsPlaceAndWhatCannotBeShownSaysWhy) {
     // Entries that have become something else since the list was read (the area shows no picture
     // first, so that nothing is left to redraw from a decoded copy).
     const int square = index_of("方.jpg");
-    std::filesystem::remove(state.pic_path_list[static_cast<std::size_t>(square)]);
+    // Moved out of the folder, then deleted: on Windows a file that some handle still holds with
+    // delete sharing keeps its name until that handle closes, a rename takes the name at once.
+    const std::filesystem::path square_file = platform::to_path(state.pic_path_list[static_cast<std::size_t>(square)]);
+    const std::filesystem::path gone = square_file.parent_path().parent_path() / "removed.jpg";
+    std::filesystem::rename(square_file, gone);
+    std::filesystem::remove(gone);
     expected["方.jpg"] = "无法显示图片“方.jpg”：文件已不存在";
     c.pic_index = square;
     resize(c, 400, 300);
