@@ -539,6 +539,7 @@ TEST_F(Guidance, ANumberThatIsNotWholeIsKeptOnScreenAndClosingAsks) {
     EXPECT_EQ(dialogs.calls[0].kind, "ask");
     EXPECT_NE(dialogs.calls[0].message.find("种植规模“12.5”不是整数"), std::string::npos) << dialogs.calls[0].message;
     EXPECT_NE(dialogs.calls[0].message.find("仍为 20"), std::string::npos) << dialogs.calls[0].message;
+    EXPECT_TRUE(dialogs.calls[0].default_no);  // closing drops the typed text: Return keeps it
     ASSERT_EQ(app->guidance_window, window);
     EXPECT_EQ(var(g().种植规模V), "12.5");
 

@@ -96,7 +96,8 @@ bool 技术界面::may_close() {
     // The window can be closed again while the question is open, and this object let go with it.
     const AfterDialog after = before_dialog();
     const bool close = after.services().dialogs.ask_yes_no(
-        "提醒", message + "仍要关闭窗口吗？", "是：关闭窗口，种植参数保留原来的数值\n否：返回窗口修改");
+        "提醒", message + "仍要关闭窗口吗？", "是：关闭窗口，种植参数保留原来的数值\n否：返回窗口修改",
+        platform::Preset::No);  // closing drops what was typed: Return keeps it
     return close && after.open();
 }
 
