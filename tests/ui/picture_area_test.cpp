@@ -227,16 +227,17 @@ TEST_F(PictureArea, ThePictureArrivesWithoutTheLoopPollingForIt) {
     ASSERT_TRUE(pump_until([&] { return area_text(c) == ui::按钮技术内容显示界面::kLoadingText; }));
     update();
 
-    // Half a second of waiting: a 10 ms poll would have woken the loop about 50 times; the window
-    // system's own events take a few passes (about ten under Wine).
+    // Two seconds of waiting: a 10 ms poll would have woken the loop about 200 times; the window
+    // system's own events take a number of passes that does not grow with the wait (about ten
+    // under Wine, nearer thirty on a busy machine).
     bool over = false;
     int passes = 0;
-    tk->after(500, [&] { over = true; });
+    tk->after(2000, [&] { over = true; });
     while (!over) {
         tk->do_one_event();
         ++passes;
     }
-    EXPECT_LT(passes, 25);
+    EXPECT_LT(passes, 100);
     EXPECT_TRUE(c.loading());
 
     gate.release();
