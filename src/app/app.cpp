@@ -9,6 +9,7 @@
 #include "tk/widgets.hpp"
 #include "ui/content/content_window.hpp"
 #include "ui/editor/editor_window.hpp"
+#include "ui/plan/plan_window.hpp"
 #include "ui/settings/settings_window.hpp"
 #include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/guidance_window.hpp"
@@ -62,6 +63,7 @@ App::~App() {
     content_uis.clear();
     editor_ui.reset();
     settings_ui.reset();
+    plan_ui.reset();
     guidance_ui.reset();
     start_ui.reset();
 }
@@ -327,6 +329,7 @@ void App::close_start() {
     retire(std::move(guidance_ui));
     for (auto& content : content_uis) retire(std::move(content));
     content_uis.clear();
+    close_field_plan();
     // With the start window gone the program ends: the hidden root goes too, ending the loop.
     if (tk_.has_main_window()) tk_.call({"destroy", "."});
 }
@@ -383,6 +386,34 @@ void App::close_settings() {
     back_to_start(configure_window, std::move(settings_ui));
 }
 
+void App::open_field_plan() {
+    if (!plan_window.empty()) {
+        tk_.call({"wm", "deiconify", plan_window});
+        tk_.call({"raise", plan_window});
+        return;
+    }
+    plan_window = ".plan" + std::to_string(++plan_count_);
+    tk_.call({"toplevel", plan_window, "-class", kApplicationName});
+    tk_.call({"wm", "title", plan_window, "轮作计划"});
+    apply_icon(plan_window);
+    close_plan_ = tk_.command([this](const tk::Args&) { close_field_plan(); });
+    tk_.call({"wm", "protocol", plan_window, "WM_DELETE_WINDOW", close_plan_.name()});
+    place(plan_window, 1180, 720);
+    plan_ui = std::make_unique<ui::轮作计划界面>(services_, plan_window);
+}
+
+void App::close_field_plan() {
+    // Every edit was saved as it was made (a failed save was told then; the plan stays in memory).
+    std::string closing = plan_window;
+    plan_window.clear();
+    if (!closing.empty()) tk_.call({"destroy", closing});
+    retire(std::move(plan_ui));
+}
+
+void App::field_plan_replaced() {
+    if (plan_ui) plan_ui->show_replaced_plan();
+}
+
 void App::place(const std::string& window, int width, int height) {
     place_scaled(window, services_.px(width), services_.px(height), state_.screenwidth, state_.screenheight);
 }
@@ -404,6 +435,11 @@ void App::bring_to_front() {
 }
 
 std::string App::dialog_parent() const {
+    // The plan window, while the user works in it.
+    if (!plan_window.empty()) {
+        const std::string focus = tk_.call({"focus"});
+        if (focus == plan_window || focus.rfind(plan_window + ".", 0) == 0) return plan_window;
+    }
     for (const std::string* w : {&skill_edit_window, &configure_window, &guidance_window, &start_window}) {
         if (!w->empty()) return *w;
     }

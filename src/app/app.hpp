@@ -26,6 +26,7 @@ class 技术界面;
 class 按钮技术内容显示界面;
 class 技术内容编辑界面;
 class 设置界面;
+class 轮作计划界面;
 }  // namespace ui
 
 namespace app {
@@ -81,6 +82,10 @@ public:
     std::unique_ptr<ui::技术内容编辑界面> editor_ui;
     std::string configure_window;
     std::unique_ptr<ui::设置界面> settings_ui;
+    // The rotation plan's window, beside whichever main window is up (a child of the root, so that
+    // the start window being made anew leaves it open).
+    std::string plan_window;
+    std::unique_ptr<ui::轮作计划界面> plan_ui;
 
 private:
     // What both constructors do once the members are set.
@@ -103,6 +108,9 @@ private:
     void open_guidance() override;
     void open_editor() override;
     void open_settings() override;
+    void open_field_plan() override;
+    void close_field_plan() override;
+    void field_plan_replaced() override;
     void close_start() override;
     // Before the program ends: true when the store holds nothing unsaved, or is saved now, or the
     // user chooses to quit without it (asked when the save fails).
@@ -119,6 +127,7 @@ private:
     // ui::Documents
     void open_help() override;
     void open_quietly(const fs::path& file) override;
+    void open_file(const fs::path& file, const std::string& what) override { open_document(file, what); }
 
     // ui::Toplevels
     std::string make(const std::string& stem, const std::string& title) override;
@@ -165,6 +174,8 @@ private:
     tk::Command close_guidance_;
     tk::Command close_editor_;
     tk::Command close_settings_;
+    tk::Command close_plan_;
+    int plan_count_ = 0;
     std::vector<std::unique_ptr<ui::WindowBase>> retired_;
     std::unique_ptr<platform::WindowIcon> icon_;
     tk::Interp::TimerId retire_timer_ = nullptr;

@@ -141,6 +141,39 @@ AreaInput read_area(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> split_names(std::string_view text) {
+    // Separators of more than one byte are matched whole, so a name's own UTF-8 bytes are never cut.
+    static const std::string_view kSeparators[] = {"、", "，", "；", ",", ";", "\n"};
+    std::vector<std::string> names;
+    std::string current;
+    auto finish = [&] {
+        current = std::string(trimmed(current, ""));
+        if (!current.empty() && std::find(names.begin(), names.end(), current) == names.end()) names.push_back(current);
+        current.clear();
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        bool separated = false;
+        for (std::string_view sep : kSeparators) {
+            if (text.substr(i, sep.size()) == sep) {
+                finish();
+                i += sep.size();
+                separated = true;
+                break;
+            }
+        }
+        if (!separated) current += text[i++];
+    }
+    finish();
+    return names;
+}
+
+std::string join_names(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : "、") + name;
+    return text;
+}
+
 std::optional<std::string> season_clash(const Field& field, int year, std::string_view season,
                                         std::optional<std::size_t> except) {
     for (std::size_t i = 0; i < field.seasons.size(); ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/data_folder.hpp"
+#include "core/field_plan_rules.hpp"
 #include "core/state.hpp"
 #include "platform/clock.hpp"
 #include "tk/platform/dialogs.hpp"
@@ -35,11 +36,17 @@ public:
     virtual void open_guidance() = 0;
     virtual void open_editor() = 0;
     virtual void open_settings() = 0;
+    // The rotation plan's window beside the start window; a second call raises the open one.
+    virtual void open_field_plan() = 0;
     virtual void close_start() = 0;
     // Back to a fresh start window; `sowing_entry` is the guidance window's sowing-date text then.
     virtual void close_guidance(const std::string& sowing_entry) = 0;
     virtual void close_editor() = 0;
     virtual void close_settings() = 0;
+    virtual void close_field_plan() = 0;
+    // The rotation plan in memory was replaced (an import, a move to a folder with a plan of its
+    // own): an open plan window shows the new one.
+    virtual void field_plan_replaced() = 0;
     // A new content window with a text, beside a browser of `pictures` (the window's own list);
     // the window it opened.
     virtual 按钮技术内容显示界面& open_content(const std::string& name, const std::string& text, const std::string& type,
@@ -58,6 +65,8 @@ public:
     virtual void open_help() = 0;
     // A picture double-clicked: a failure goes untold.
     virtual void open_quietly(const std::filesystem::path& file) = 0;
+    // A file the user asked for (`what` names it in Chinese): a file that cannot be opened is told.
+    virtual void open_file(const std::filesystem::path& file, const std::string& what) = 0;
 };
 
 // Makes the program's toplevels and lets window objects go safely.
@@ -101,6 +110,16 @@ public:
     // The crop the guidance screen works for, as "技术指导" or an imported store sets it.
     void set_rotation_crop(const std::string& crop) { data_.state().rotation_crop = crop; }
 
+    // The rotation plan in memory, which the plan window edits; save_field_plan writes it.
+    core::plan::FieldPlan& field_plan() { return data_.state().field_plan; }
+    // Saves the rotation plan; a failure is told to the user, the plan in memory keeping every
+    // change, and so is a version of the file another hand wrote, kept before it was replaced.
+    bool save_field_plan() { return tell_if_failed(data_.save_field_plan()); }
+    // What the plan's checks know: the store's texts and the program folder's carry-over table.
+    // `problem` is set to what to tell the user when the table cannot be used (then no carry-over
+    // check is made), and cleared otherwise.
+    core::plan::Knowledge plan_knowledge(std::string& problem) const;
+
     // A file of the program folder, by its name (core/file_names.hpp).
     std::filesystem::path program_file(const std::string& name) const { return data_.program_file(name); }
     // The pictures of the picture folders named `name`: the data folder's, then the program folder's,
@@ -135,7 +154,9 @@ public:
     core::KeptCopy replace_store_from_backup(store::Json backup, const platform::LocalTime& time);
     // Replaces the rotation plan by a backup's, the plan it replaces kept first: what to tell the user.
     std::string import_field_plan(core::plan::FieldPlan imported, const platform::LocalTime& time) {
-        return data_.import_field_plan(std::move(imported), time);
+        std::string told = data_.import_field_plan(std::move(imported), time);
+        nav.field_plan_replaced();
+        return told;
     }
 
     // A size in 96-DPI pixels on this display, and a size on the display in 96-DPI pixels.

@@ -1,5 +1,7 @@
 #include "ui/window.hpp"
 
+#include "core/carry_over.hpp"
+#include "core/file_names.hpp"
 #include "store/json_form.hpp"
 #include "tk/widgets.hpp"
 #include "ui/scale.hpp"
@@ -88,6 +90,12 @@ bool Services::store_unsaved() const {
 
 void Services::store_written() { written_store_ = core::FileDigest::of(store::to_json_text(state().skill_data_dict)); }
 
+core::plan::Knowledge Services::plan_knowledge(std::string& problem) const {
+    core::CarryOverTable table = core::read_carry_over_table(program_file(core::names::kCarryOverTable));
+    problem = table.problem;
+    return core::plan::knowledge_from(state().skill_data_dict, std::move(table.rows));
+}
+
 std::vector<std::string> Services::pictures_of(const std::string& name) const {
     std::vector<std::string> list;
     refill_picture_list(list, list_picture_folder(data_.data_pictures(), name),
@@ -106,7 +114,10 @@ std::optional<std::string> Services::choose_folder_for_next_start(const std::str
 core::MoveResult Services::move_data_to(const std::filesystem::path& folder) {
     core::MoveResult moved = data_.move_to(folder);
     // The run works in the new folder now and the pointer file names it already.
-    if (moved.moved) next_start_pending_ = false;
+    if (moved.moved) {
+        next_start_pending_ = false;
+        nav.field_plan_replaced();
+    }
     return moved;
 }
 

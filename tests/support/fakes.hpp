@@ -16,7 +16,7 @@
 namespace testing_support {
 
 struct DialogCall {
-    std::string kind;  // "info", "warning", "error", "ask", "ask3" (yes/no/cancel), "choose"
+    std::string kind;  // "info", "warning", "error", "ask", "ask3" (yes/no/cancel), "choose", "save"
     std::string title;
     std::string message;
     std::string detail;
@@ -52,11 +52,21 @@ public:
         if (!folders.empty()) folders.pop_front();
         return folder;
     }
+    // Recorded as "save" with the initial folder as its message and the initial name as its detail;
+    // the answer comes from `save_files`, a cancel when none is left.
+    std::string choose_save_file(const std::string& title, const std::string& initial_folder,
+                                 const std::string& initial_name) override {
+        calls.push_back({"save", title, initial_folder, initial_name});
+        std::string file = save_files.empty() ? std::string() : save_files.front();
+        if (!save_files.empty()) save_files.pop_front();
+        return file;
+    }
 
     std::vector<DialogCall> calls;
     std::deque<bool> answers;
     std::deque<Answer> choices;
     std::deque<std::string> folders;
+    std::deque<std::string> save_files;
     // What the user does while the question or the chooser is open (the event loop runs meanwhile),
     // and what the user sees around a message while it shows.
     std::function<void()> while_asking, while_choosing, while_telling;

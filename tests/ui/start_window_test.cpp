@@ -63,7 +63,7 @@ TEST_F(StartWindow, LayoutFollowsTheLayoutTable) {
         EXPECT_EQ(call({ui().mainmenubar, "type", i}), "command");
         menu.push_back(call({ui().mainmenubar, "entrycget", i, "-label"}));
     }
-    EXPECT_EQ(menu, (std::vector<std::string>{"设置", "技术编辑", "关于", "帮助"}));
+    EXPECT_EQ(menu, (std::vector<std::string>{"设置", "技术编辑", "轮作计划", "关于", "帮助"}));
 
     auto pack = info("pack", ui().frameTask);
     EXPECT_EQ(pack["-fill"], "both");
@@ -291,7 +291,7 @@ TEST_F(StartWindow, CropNamesAreTextNeverScript) {
 
 TEST_F(StartWindow, AboutBox) {
     start();
-    call({ui().mainmenubar, "invoke", 2});
+    call({ui().mainmenubar, "invoke", "关于"});
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].kind, "info");
     EXPECT_EQ(dialogs.calls[0].title, "信息显示");
@@ -338,7 +338,7 @@ TEST_F(StartWindow, HelpFallsBackToTheHtmlPageWhereTheDocumentDoesNotOpen) {
         arrange(docx, c.document, no_app);
         arrange(html, c.page, no_browser);
 
-        call({ui().mainmenubar, "invoke", 3});
+        call({ui().mainmenubar, "invoke", "帮助"});
         // A failure reported later arrives when the program next polls the launches.
         for (int i = 0; i < 300 && opener.pending(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -369,7 +369,7 @@ TEST_F(StartWindow, HelpOpensThePageWhereTheDesktopHasNoOfficeProgram) {
     write_text(program / "Tesmir帮助.docx", "doc");
     write_text(program / "Tesmir帮助.html", "page");
     opener.not_shown = {".docx"};
-    call({ui().mainmenubar, "invoke", 3});
+    call({ui().mainmenubar, "invoke", "帮助"});
     update();
     EXPECT_EQ(opener.opened, std::vector<std::filesystem::path>{program / "Tesmir帮助.html"});
     EXPECT_TRUE(dialogs.calls.empty());
@@ -410,7 +410,7 @@ TEST_F(StartWindow, HelpFallsBackWithTheDesktopOpener) {
     app->启动窗口();
     update();
 
-    call({ui().mainmenubar, "invoke", 3});
+    call({ui().mainmenubar, "invoke", "帮助"});
     const std::filesystem::path marker = program / "Tesmir帮助.html.opened";
     for (int i = 0; i < 500 && !(std::filesystem::exists(marker) && !desktop.pending()); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -238,3 +238,25 @@ TEST(FieldPlanInput, ASeasonTwiceInOneYearAndFieldAndAFieldNameTwiceAreRefused) 
     EXPECT_TRUE(core::plan::field_name_problem(plan, " "));
     EXPECT_FALSE(core::plan::field_name_problem(plan, "西大块"));
 }
+
+TEST(FieldPlanInput, NamesTypedInOneBoxSplitOnEitherScriptsSeparators) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"乙草胺、精异丙甲草胺", {"乙草胺", "精异丙甲草胺"}},
+        {"乙草胺，咪唑乙烟酸,氟磺胺草醚；  二甲戊灵", {"乙草胺", "咪唑乙烟酸", "氟磺胺草醚", "二甲戊灵"}},
+        {"　白绢病 ，　青枯病　", {"白绢病", "青枯病"}},  // blanks of either script around a name
+        {"72% 乙草胺", {"72% 乙草胺"}},                  // a blank inside a name is the name's
+        {"、、乙草胺、、乙草胺、", {"乙草胺"}},            // empty names and a repeat left out
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::plan::split_names(c.typed), c.names) << c.typed;
+    }
+    // What the box shows reads back as the same names.
+    const std::vector<std::string> names{"乙草胺", "咪唑乙烟酸"};
+    EXPECT_EQ(core::plan::join_names(names), "乙草胺、咪唑乙烟酸");
+    EXPECT_EQ(core::plan::split_names(core::plan::join_names(names)), names);
+}

@@ -1,4 +1,4 @@
-// Message boxes and the folder chooser, behind a seam: the program uses the toolkit's own dialogs,
+// Message boxes and the folder and file choosers, behind a seam: the program uses the toolkit's own dialogs,
 // tests use a recording fake.
 #pragma once
 
@@ -38,6 +38,10 @@ public:
     // The chosen folder, or an empty text when the user cancels (closing the window the chooser
     // belongs to cancels it too); an empty initial folder leaves the chooser's own default.
     virtual std::string choose_directory(const std::string& initial_folder) = 0;
+    // The file to save to, or an empty text when the user cancels; the chooser opens in
+    // `initial_folder` with `initial_name` typed and asks before a file is replaced.
+    virtual std::string choose_save_file(const std::string& title, const std::string& initial_folder,
+                                         const std::string& initial_name) = 0;
 };
 
 // Keeps a window above all others, as the toolkit's "-topmost" does, except while one of the
@@ -58,6 +62,8 @@ public:
                     Preset preset) override;
     Answer ask_yes_no_cancel(const std::string& title, const std::string& message, const std::string& detail) override;
     std::string choose_directory(const std::string& initial_folder) override;
+    std::string choose_save_file(const std::string& title, const std::string& initial_folder,
+                                 const std::string& initial_name) override;
 
 private:
     struct Waiting {

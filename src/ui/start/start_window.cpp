@@ -86,12 +86,14 @@ void 启动界面::添加部件() {
     use_mystyle(tk, svc_.state().背景色.at(0));
     scale_combobox_arrows(tk, svc_.state().display_scale);
 
-    // The menu bar: four commands directly on the bar.
+    // The menu bar: five commands directly on the bar.
     mainmenubar = tk::child_path(master, "menubar");
     tk.call({"menu", mainmenubar, "-tearoff", 0});
     tk.call({mainmenubar, "add", "command", "-label", "设置", "-command", cmd([this](const tk::Args&) { 设置(); })});
     tk.call({mainmenubar, "add", "command", "-label", "技术编辑", "-command",
              cmd([this](const tk::Args&) { 技术编辑(); })});
+    tk.call({mainmenubar, "add", "command", "-label", "轮作计划", "-command",
+             cmd([this](const tk::Args&) { svc_.nav.open_field_plan(); })});
     tk.call({mainmenubar, "add", "command", "-label", "关于", "-command", cmd([this](const tk::Args&) { 关于(); })});
     tk.call({mainmenubar, "add", "command", "-label", "帮助", "-command",
              cmd([this](const tk::Args&) { svc_.documents.open_help(); })});

@@ -1,0 +1,609 @@
+#include "ui/plan/plan_window.hpp"
+
+#include "core/field_plan_report.hpp"
+#include "core/file_names.hpp"
+#include "platform/files.hpp"
+#include "tk/widgets.hpp"
+#include "ui/guidance/guidance_logic.hpp"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace plan = core::plan;
+
+namespace {
+
+std::string season_title(const plan::Season& s) {
+    std::string title = (s.year > 0 ? std::to_string(s.year) + "年" : std::string("年份不明")) + s.season + "季 " +
+                        (s.crop.empty() ? std::string("（作物未填）") : s.crop);
+    return title;
+}
+
+std::string check_lines(const plan::Check& c, const std::string& indent) {
+    std::string text = indent + "【" + plan::weight_name(c.weight) + "】" + c.sentence + "\n";
+    if (!c.reason.empty()) text += indent + "    原因：" + c.reason + "\n";
+    if (!c.source.empty()) text += indent + "    出处：[" + c.source + "]\n";
+    return text;
+}
+
+std::vector<std::string> herbicide_names(const std::filesystem::path& table_file) {
+    std::vector<std::string> names;
+    const HerbicideTable table = read_herbicide_table(table_file);
+    if (!table.table.is_object()) return names;
+    for (const auto& [crop, list] : table.table.items()) {
+        if (!list.is_array()) continue;
+        for (const auto& item : list) {
+            if (!item.is_string()) continue;
+            const std::string name = item.get<std::string>();
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::string item_id(char kind, std::size_t index) { return std::string(1, kind) + std::to_string(index); }
+
+std::optional<std::size_t> index_of(const std::string& id) {
+    if (id.size() < 2) return std::nullopt;
+    try {
+        return static_cast<std::size_t>(std::stoul(id.substr(1)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string planned_checks_text(const plan::Field& field, const plan::Knowledge& knowledge) {
+    std::string text;
+    for (std::size_t i = 0; i < field.seasons.size(); ++i) {
+        const plan::Season& s = field.seasons[i];
+        if (!s.planned) continue;
+        if (!text.empty()) text += "\n";
+        text += season_title(s) + "（计划）\n";
+        if (s.year <= 0 || plan::season_index(s.season) < 0 || s.crop.empty()) {
+            text += "    填好年份、季节和作物后才能检查。\n";
+            continue;
+        }
+        const std::vector<plan::Check> checks = plan::check_season(field, i, knowledge);
+        if (checks.empty()) text += "    按已有的记录，没有需要注意的地方。\n";
+        for (const auto& c : checks) text += check_lines(c, "  ");
+    }
+    if (text.empty()) text = "这块地还没有标为“计划”的茬口。给要安排的茬口勾选“计划”，这里就列出对它的检查。\n";
+    return text;
+}
+
+std::string ranking_text(const plan::Field& field, const plan::Knowledge& knowledge) {
+    const plan::Slot slot = plan::next_slot(field);
+    std::string text = slot.year > 0 ? "下一茬（" + std::to_string(slot.year) + "年" + slot.season + "季）的候选作物：\n"
+                                     : std::string("下一茬的候选作物：\n");
+    int rank = 0;
+    for (const auto& ranked : plan::rank_next_crops(field, knowledge)) {
+        text += "\n" + std::to_string(++rank) + ". " + ranked.crop;
+        if (ranked.checks.empty()) {
+            text += "：记录中没有不利之处\n";
+            continue;
+        }
+        text += "\n";
+        for (const auto& c : ranked.checks) text += check_lines(c, "   ");
+    }
+    return text;
+}
+
+轮作计划界面::轮作计划界面(Services& services, std::string master_)
+    : WindowBase(services, std::move(master_), false) {
+    std::string problem;
+    knowledge_ = svc_.plan_knowledge(problem);
+    build();
+    refresh_fields();
+    if (!plan().fields.empty()) select_field(0);
+    else select_field(std::nullopt);
+    if (!problem.empty()) tell("不检查除草剂残留：" + problem);
+}
+
+std::string 轮作计划界面::labelled(const std::string& frame, const std::string& name, const std::string& text,
+                                   int row) {
+    const std::string label = tk::child_path(frame, name + "_label");
+    tk_.call({"ttk::label", label, "-text", text});
+    tk_.call({"grid", label, "-row", row, "-column", 0, "-sticky", "w", "-padx", svc_.px(3), "-pady", svc_.px(2)});
+    return tk::child_path(frame, name);
+}
+
+void 轮作计划界面::build() {
+    tk::Interp& tk = tk_;
+    auto cmd = [&](tk::Callback fn) -> const std::string& { return command(std::move(fn)).name(); };
+    const int pad = svc_.px(4);
+
+    // The lists' rows as high as the font's lines, whatever the display's scale.
+    const int line = tk.call_int({"font", "metrics", "TkDefaultFont", "-linespace"});
+    tk.call({"ttk::style", "configure", "Plan.Treeview", "-rowheight", line + svc_.px(4), "-background", "white",
+             "-fieldbackground", "white"});
+    // The selected row stands out from the others.
+    tk.call({"ttk::style", "map", "Plan.Treeview", "-background", std::vector<std::string>{"selected", "#4a6984"},
+             "-foreground", std::vector<std::string>{"selected", "white"}});
+
+    body = tk::child_path(master, "body");
+    tk.call({"ttk::frame", body, "-padding", pad});
+    tk.call({"pack", body, "-fill", "both", "-expand", 1});
+    for (int c : {0, 1}) tk.call({"grid", "columnconfigure", body, c, "-weight", 1, "-uniform", "half"});
+    for (int r : {1, 4}) tk.call({"grid", "rowconfigure", body, r, "-weight", 1});
+
+    auto heading = [&](const std::string& name, const std::string& text, int row, int column) {
+        const std::string w = tk::child_path(body, name);
+        tk.call({"ttk::label", w, "-text", text, "-font", std::vector<std::string>{"微软雅黑", "12", "bold"}});
+        tk.call({"grid", w, "-row", row, "-column", column, "-sticky", "w", "-padx", pad, "-pady", std::vector<std::string>{std::to_string(pad), "0"}});
+    };
+    auto tree = [&](const std::string& name, const std::vector<std::pair<std::string, int>>& columns, int column) {
+        const std::string frame = tk::child_path(body, name + "_frame");
+        tk.call({"ttk::frame", frame});
+        tk.call({"grid", frame, "-row", 1, "-column", column, "-sticky", "nsew", "-padx", pad, "-pady", pad});
+        const std::string w = tk::child_path(frame, name);
+        const std::string bar = tk::child_path(frame, "bar");
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < columns.size(); ++i) ids.push_back("c" + std::to_string(i));
+        tk.call({"ttk::treeview", w, "-columns", ids, "-show", "headings", "-height", 6, "-selectmode", "browse",
+                 "-style", "Plan.Treeview", "-yscrollcommand", std::vector<std::string>{bar, "set"}});
+        tk.call({"ttk::scrollbar", bar, "-orient", "vertical", "-command", std::vector<std::string>{w, "yview"}});
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            tk.call({w, "heading", ids[i], "-text", columns[i].first});
+            tk.call({w, "column", ids[i], "-width", svc_.px(columns[i].second), "-minwidth", svc_.px(30)});
+        }
+        tk.call({"pack", bar, "-side", "right", "-fill", "y"});
+        tk.call({"pack", w, "-side", "left", "-fill", "both", "-expand", 1});
+        return w;
+    };
+
+    heading("fields_heading", "地块", 0, 0);
+    heading("seasons_heading", "茬口", 0, 1);
+    fields_tree = tree("fields", {{"名称", 110}, {"面积（亩）", 70}, {"地区", 70}, {"土壤", 60}, {"备注", 140}}, 0);
+    seasons_tree = tree("seasons", {{"年份", 55}, {"季节", 40}, {"作物", 70}, {"除草剂", 120}, {"病虫害", 110}, {"计划", 40}}, 1);
+    tk.bind(fields_tree, "<<TreeviewSelect>>", command([this](const tk::Args&) { on_field_selected(); }));
+    tk.bind(seasons_tree, "<<TreeviewSelect>>", command([this](const tk::Args&) { on_season_selected(); }));
+
+    // A value is taken when the user leaves its box, presses Return in it or picks it from its list.
+    auto takes = [&](const std::string& w, const tk::Command& apply, bool list) {
+        tk.bind(w, "<FocusOut>", apply);
+        tk.bind(w, "<Return>", apply);
+        if (list) tk.bind(w, "<<ComboboxSelected>>", apply);
+    };
+    auto entry = [&](const std::string& w, std::string& var, const std::string& hint, int row) {
+        var = tk.new_var_name(hint);
+        tk.set_var(var, "");
+        tk.call({"ttk::entry", w, "-textvariable", var, "-width", 24});
+        tk.call({"grid", w, "-row", row, "-column", 1, "-sticky", "ew", "-padx", svc_.px(3), "-pady", svc_.px(2)});
+    };
+    auto combo = [&](const std::string& w, std::string& var, const std::string& hint, int row,
+                     const std::vector<std::string>& values, bool readonly) {
+        var = tk.new_var_name(hint);
+        tk.set_var(var, "");
+        tk.call({"ttk::combobox", w, "-textvariable", var, "-width", 22, "-values", values, "-state",
+                 readonly ? "readonly" : "normal"});
+        tk.call({"grid", w, "-row", row, "-column", 1, "-sticky", "ew", "-padx", svc_.px(3), "-pady", svc_.px(2)});
+    };
+
+    // The selected field's values.
+    const std::string ff = tk::child_path(body, "field_form");
+    tk.call({"ttk::frame", ff});
+    tk.call({"grid", ff, "-row", 2, "-column", 0, "-sticky", "new", "-padx", pad});
+    tk.call({"grid", "columnconfigure", ff, 1, "-weight", 1});
+    const tk::Command& take_field = command([this](const tk::Args&) { apply_field(); });
+    field_name = labelled(ff, "name", "名称", 0);
+    entry(field_name, field_nameV, "plan_name", 0);
+    field_area = labelled(ff, "area", "面积（亩）", 1);
+    entry(field_area, field_areaV, "plan_area", 1);
+    field_region = labelled(ff, "region", "地区", 2);
+    combo(field_region, field_regionV, "plan_region", 2, plan::region_names(), false);
+    field_soil = labelled(ff, "soil", "土壤", 3);
+    combo(field_soil, field_soilV, "plan_soil", 3, plan::soil_names(), true);
+    field_note = labelled(ff, "note", "备注", 4);
+    entry(field_note, field_noteV, "plan_note", 4);
+    for (const auto& w : {field_name, field_area, field_note}) takes(w, take_field, false);
+    for (const auto& w : {field_region, field_soil}) takes(w, take_field, true);
+    const std::string fb = tk::child_path(ff, "buttons");
+    tk.call({"ttk::frame", fb});
+    tk.call({"grid", fb, "-row", 5, "-column", 0, "-columnspan", 2, "-sticky", "w", "-pady", svc_.px(3)});
+    add_field_button = tk::child_path(fb, "add");
+    tk.call({"ttk::button", add_field_button, "-text", "添加地块", "-command", cmd([this](const tk::Args&) { add_field(); })});
+    delete_field_button = tk::child_path(fb, "delete");
+    tk.call({"ttk::button", delete_field_button, "-text", "删除地块", "-command",
+             cmd([this](const tk::Args&) { delete_field(); })});
+    tk.call({"pack", add_field_button, delete_field_button, "-side", "left", "-padx", svc_.px(3)});
+
+    // The selected season's values.
+    const std::string sf = tk::child_path(body, "season_form");
+    tk.call({"ttk::frame", sf});
+    tk.call({"grid", sf, "-row", 2, "-column", 1, "-sticky", "new", "-padx", pad});
+    tk.call({"grid", "columnconfigure", sf, 1, "-weight", 1});
+    const tk::Command& take_season = command([this](const tk::Args&) { apply_season(); });
+    season_year = labelled(sf, "year", "年份", 0);
+    entry(season_year, season_yearV, "plan_year", 0);
+    season_season = labelled(sf, "season", "季节", 1);
+    combo(season_season, season_seasonV, "plan_season", 1, plan::season_names(), true);
+    season_crop = labelled(sf, "crop", "作物", 2);
+    combo(season_crop, season_cropV, "plan_crop", 2, plan::candidate_crops(), false);
+    season_herbicides = labelled(sf, "herbicides", "除草剂", 3);
+    entry(season_herbicides, season_herbicidesV, "plan_herbicides", 3);
+    season_problems = labelled(sf, "problems", "病虫害", 4);
+    entry(season_problems, season_problemsV, "plan_problems", 4);
+    for (const auto& w : {season_year, season_herbicides, season_problems}) takes(w, take_season, false);
+    for (const auto& w : {season_season, season_crop}) takes(w, take_season, true);
+    // Lists beside the two boxes of names: a name picked is added to the names typed.
+    auto picker = [&](const std::string& name, std::string& var, int row, const std::vector<std::string>& values,
+                      const std::string& target) {
+        const std::string w = tk::child_path(sf, name);
+        var = tk.new_var_name(name);
+        tk.set_var(var, "");
+        tk.call({"ttk::combobox", w, "-textvariable", var, "-width", 10, "-values", values, "-state", "readonly"});
+        tk.call({"grid", w, "-row", row, "-column", 2, "-sticky", "ew", "-padx", svc_.px(3)});
+        tk.bind(w, "<<ComboboxSelected>>", command([this, &var, target](const tk::Args&) { add_picked(var, target); }));
+        return w;
+    };
+    herbicide_pick = picker("herbicide_pick", herbicide_pickV, 3,
+                            herbicide_names(svc_.program_file(core::names::kHerbicideTable)), season_herbicidesV);
+    problem_pick = picker("problem_pick", problem_pickV, 4, plan::problem_names(), season_problemsV);
+    season_planned = tk::child_path(sf, "planned");
+    season_plannedV = tk.new_var_name("plan_planned");
+    tk.set_var(season_plannedV, "0");
+    tk.call({"ttk::checkbutton", season_planned, "-text", "计划（要检查的这一茬）", "-variable", season_plannedV,
+             "-command", take_season.name()});
+    tk.call({"grid", season_planned, "-row", 5, "-column", 1, "-sticky", "w", "-padx", svc_.px(3)});
+    const std::string sb = tk::child_path(sf, "buttons");
+    tk.call({"ttk::frame", sb});
+    tk.call({"grid", sb, "-row", 6, "-column", 0, "-columnspan", 3, "-sticky", "w", "-pady", svc_.px(3)});
+    add_season_button = tk::child_path(sb, "add");
+    tk.call({"ttk::button", add_season_button, "-text", "添加茬口", "-command", cmd([this](const tk::Args&) { add_season(); })});
+    delete_season_button = tk::child_path(sb, "delete");
+    tk.call({"ttk::button", delete_season_button, "-text", "删除茬口", "-command",
+             cmd([this](const tk::Args&) { delete_season(); })});
+    tk.call({"pack", add_season_button, delete_season_button, "-side", "left", "-padx", svc_.px(3)});
+
+    // The checks and the ranking, read-only.
+    heading("checks_heading", "计划茬口的检查", 3, 0);
+    heading("ranking_heading", "推荐下一茬", 3, 1);
+    const std::vector<tk::Word> text_options{"-height", 10, "-width", 40, "-wrap", "char", "-font", "TkDefaultFont"};
+    const std::string checks_frame = tk::child_path(body, "checks");
+    checks_text = tk::scrolled_text(tk, checks_frame, text_options);
+    tk.call({"grid", checks_frame, "-row", 4, "-column", 0, "-sticky", "nsew", "-padx", pad, "-pady", pad});
+    const std::string ranking_frame = tk::child_path(body, "ranking");
+    ranking_area = tk::scrolled_text(tk, ranking_frame, text_options);
+    tk.call({"grid", ranking_frame, "-row", 4, "-column", 1, "-sticky", "nsew", "-padx", pad, "-pady", pad});
+    for (const auto& w : {checks_text, ranking_area}) tk.call({w, "configure", "-state", "disabled"});
+
+    const std::string bottom = tk::child_path(body, "bottom");
+    tk.call({"ttk::frame", bottom});
+    tk.call({"grid", bottom, "-row", 5, "-column", 0, "-columnspan", 2, "-sticky", "ew", "-padx", pad});
+    statusV = tk.new_var_name("plan_status");
+    tk.set_var(statusV, "");
+    status = tk::child_path(bottom, "status");
+    tk.call({"ttk::label", status, "-textvariable", statusV, "-foreground", "firebrick", "-anchor", "w"});
+    report_button = tk::child_path(bottom, "report");
+    tk.call({"ttk::button", report_button, "-text", "保存报告", "-command", cmd([this](const tk::Args&) { save_report(); })});
+    tk.call({"pack", report_button, "-side", "right", "-pady", svc_.px(3)});
+    tk.call({"pack", status, "-side", "left", "-fill", "x", "-expand", 1});
+    // The status line wraps within the room left beside the button.
+    tk.bind(status, "<Configure>", command([this](const tk::Args& a) {
+                if (!a.empty()) tk_.call({status, "configure", "-wraplength", a[0]});
+            }),
+            {"%w"});
+
+    keep_whole(640, 480);
+}
+
+void 轮作计划界面::tell(const std::string& message) { tk_.set_var(statusV, message); }
+
+void 轮作计划界面::put_text(const std::string& area, const std::string& text) {
+    tk_.call({area, "configure", "-state", "normal"});
+    tk_.call({area, "delete", "1.0", "end"});
+    tk_.call({area, "insert", "end", text});
+    tk_.call({area, "configure", "-state", "disabled"});
+}
+
+bool 轮作计划界面::save() {
+    const AfterDialog after = before_dialog();
+    after.services().save_field_plan();
+    return after.open();
+}
+
+void 轮作计划界面::refresh_fields() {
+    tk_.call({fields_tree, "delete", tk_.call_list({fields_tree, "children", ""})});
+    for (std::size_t i = 0; i < plan().fields.size(); ++i) {
+        const plan::Field& f = plan().fields[i];
+        tk_.call({fields_tree, "insert", "", "end", "-id", item_id('f', i), "-values",
+                  std::vector<std::string>{f.name, f.area ? plan::area_text(*f.area) : "", f.region, f.soil, f.note}});
+    }
+    if (field_ && *field_ < plan().fields.size()) tk_.call({fields_tree, "selection", "set", item_id('f', *field_)});
+}
+
+void 轮作计划界面::refresh_seasons() {
+    tk_.call({seasons_tree, "delete", tk_.call_list({seasons_tree, "children", ""})});
+    if (!field_) return;
+    const plan::Field& f = plan().fields[*field_];
+    for (std::size_t i = 0; i < f.seasons.size(); ++i) {
+        const plan::Season& s = f.seasons[i];
+        tk_.call({seasons_tree, "insert", "", "end", "-id", item_id('s', i), "-values",
+                  std::vector<std::string>{s.year > 0 ? std::to_string(s.year) : "", s.season, s.crop,
+                                           plan::join_names(s.herbicides), plan::join_names(s.problems),
+                                           s.planned ? "计划" : ""}});
+    }
+    if (season_ && *season_ < f.seasons.size()) tk_.call({seasons_tree, "selection", "set", item_id('s', *season_)});
+}
+
+void 轮作计划界面::refresh_advice() {
+    if (!field_) {
+        put_text(checks_text, "");
+        put_text(ranking_area, "");
+        return;
+    }
+    const plan::Field& f = plan().fields[*field_];
+    put_text(checks_text, planned_checks_text(f, knowledge_));
+    put_text(ranking_area, ranking_text(f, knowledge_));
+}
+
+void 轮作计划界面::fill_field_boxes() {
+    const bool has = field_.has_value();
+    const plan::Field empty;
+    const plan::Field& f = has ? plan().fields[*field_] : empty;
+    tk_.set_var(field_nameV, f.name);
+    tk_.set_var(field_areaV, f.area ? plan::area_text(*f.area) : "");
+    tk_.set_var(field_regionV, f.region);
+    tk_.set_var(field_soilV, f.soil);
+    tk_.set_var(field_noteV, f.note);
+    const char* state = has ? "normal" : "disabled";
+    for (const auto& w : {field_name, field_area, field_region, field_note, delete_field_button, add_season_button}) {
+        tk_.call({w, "configure", "-state", state});
+    }
+    tk_.call({field_soil, "configure", "-state", has ? "readonly" : "disabled"});
+}
+
+void 轮作计划界面::fill_season_boxes() {
+    const bool has = field_ && season_;
+    const plan::Season empty;
+    const plan::Season& s = has ? plan().fields[*field_].seasons[*season_] : empty;
+    tk_.set_var(season_yearV, s.year > 0 ? std::to_string(s.year) : "");
+    tk_.set_var(season_seasonV, s.season);
+    tk_.set_var(season_cropV, s.crop);
+    tk_.set_var(season_herbicidesV, plan::join_names(s.herbicides));
+    tk_.set_var(season_problemsV, plan::join_names(s.problems));
+    tk_.set_var(season_plannedV, s.planned ? "1" : "0");
+    const char* state = has ? "normal" : "disabled";
+    for (const auto& w : {season_year, season_crop, season_herbicides, season_problems, season_planned,
+                          delete_season_button}) {
+        tk_.call({w, "configure", "-state", state});
+    }
+    for (const auto& w : {season_season, herbicide_pick, problem_pick}) {
+        tk_.call({w, "configure", "-state", has ? "readonly" : "disabled"});
+    }
+}
+
+void 轮作计划界面::select_field(std::optional<std::size_t> index) {
+    if (index && *index >= plan().fields.size()) index.reset();
+    field_ = index;
+    season_.reset();
+    if (field_ && !plan().fields[*field_].seasons.empty()) season_ = 0;
+    refresh_fields();
+    fill_field_boxes();
+    refresh_seasons();
+    fill_season_boxes();
+    refresh_advice();
+}
+
+void 轮作计划界面::select_season(std::optional<std::size_t> index) {
+    if (!field_ || (index && *index >= plan().fields[*field_].seasons.size())) index.reset();
+    season_ = index;
+    refresh_seasons();
+    fill_season_boxes();
+}
+
+void 轮作计划界面::on_field_selected() {
+    const std::vector<std::string> selected = tk_.call_list({fields_tree, "selection"});
+    if (selected.empty()) return;
+    const std::optional<std::size_t> index = index_of(selected.front());
+    if (index == field_) return;
+    select_field(index);
+}
+
+void 轮作计划界面::on_season_selected() {
+    const std::vector<std::string> selected = tk_.call_list({seasons_tree, "selection"});
+    if (selected.empty()) return;
+    const std::optional<std::size_t> index = index_of(selected.front());
+    if (index == season_) return;
+    select_season(index);
+}
+
+void 轮作计划界面::apply_field() {
+    if (applying_ || !field_ || !tk::window_exists(tk_, master)) return;
+    applying_ = true;
+    plan::Field& f = plan().fields[*field_];
+    const plan::Field before = f;
+    std::string refused;
+    const std::string name = tk_.get_var(field_nameV);
+    if (name != f.name) {
+        if (auto problem = plan::field_name_problem(plan(), name, *field_)) {
+            refused = *problem;
+        } else {
+            f.name = name;
+        }
+    }
+    const plan::AreaInput area = plan::read_area(tk_.get_var(field_areaV));
+    if (!area.ok) {
+        if (refused.empty()) refused = area.error;
+    } else if (area.area != f.area) {
+        f.area = area.area;
+    }
+    f.region = tk_.get_var(field_regionV);
+    f.soil = tk_.get_var(field_soilV);
+    f.note = tk_.get_var(field_noteV);
+    const bool changed = f.name != before.name || f.area != before.area || f.region != before.region ||
+                         f.soil != before.soil || f.note != before.note;
+    // What was refused stays typed in its box; the status line says why.
+    tell(refused);
+    if (changed) {
+        const std::size_t index = *field_;
+        const std::vector<std::string> values{f.name, f.area ? plan::area_text(*f.area) : "", f.region, f.soil, f.note};
+        tk_.call({fields_tree, "item", item_id('f', index), "-values", values});
+        if (f.region != before.region) refresh_advice();
+        if (!save()) return;
+    }
+    applying_ = false;
+}
+
+void 轮作计划界面::apply_season() {
+    if (applying_ || !field_ || !season_ || !tk::window_exists(tk_, master)) return;
+    applying_ = true;
+    plan::Field& f = plan().fields[*field_];
+    plan::Season& s = f.seasons[*season_];
+    const plan::Season before = s;
+    std::string refused;
+    const std::string year_text = tk_.get_var(season_yearV);
+    const std::string season = tk_.get_var(season_seasonV);
+    std::optional<int> year = before.year > 0 ? std::optional<int>(before.year) : std::nullopt;
+    if (!(year_text.empty() && !year)) {
+        const plan::YearInput typed = plan::read_year(year_text);
+        if (typed.year) year = typed.year;
+        else refused = typed.error;
+    }
+    // A season that another of the field's seasons has in that year is refused, year and season
+    // both staying as typed.
+    const int new_year = year.value_or(0);
+    if (refused.empty() && new_year > 0 && !season.empty() && (new_year != before.year || season != before.season)) {
+        if (auto clash = plan::season_clash(f, new_year, season, *season_)) refused = *clash;
+    }
+    if (refused.empty()) {
+        s.year = new_year;
+        s.season = season;
+    }
+    s.crop = tk_.get_var(season_cropV);
+    s.herbicides = plan::split_names(tk_.get_var(season_herbicidesV));
+    s.problems = plan::split_names(tk_.get_var(season_problemsV));
+    s.planned = tk_.get_var(season_plannedV) == "1";
+    const bool changed = s.year != before.year || s.season != before.season || s.crop != before.crop ||
+                         s.herbicides != before.herbicides || s.problems != before.problems ||
+                         s.planned != before.planned;
+    tell(refused);
+    if (changed) {
+        refresh_seasons();
+        refresh_advice();
+        if (!save()) return;
+    }
+    applying_ = false;
+}
+
+void 轮作计划界面::show_replaced_plan() {
+    tell("");
+    select_field(plan().fields.empty() ? std::nullopt : std::optional<std::size_t>(0));
+}
+
+void 轮作计划界面::add_picked(const std::string& pickV, const std::string& var) {
+    const std::string picked = tk_.get_var(pickV);
+    tk_.set_var(pickV, "");
+    if (picked.empty()) return;
+    std::vector<std::string> names = plan::split_names(tk_.get_var(var));
+    if (std::find(names.begin(), names.end(), picked) == names.end()) names.push_back(picked);
+    tk_.set_var(var, plan::join_names(names));
+    apply_season();
+}
+
+void 轮作计划界面::add_field() {
+    apply_field();
+    if (!tk::window_exists(tk_, master)) return;
+    plan::Field f;
+    for (int n = static_cast<int>(plan().fields.size()) + 1;; ++n) {
+        f.name = "地块" + std::to_string(n);
+        if (!plan::field_name_problem(plan(), f.name)) break;
+    }
+    f.soil = "不清楚";
+    plan().fields.push_back(std::move(f));
+    select_field(plan().fields.size() - 1);
+    tk_.call({"focus", field_name});
+    tk_.call({field_name, "selection", "range", 0, "end"});
+    save();
+}
+
+void 轮作计划界面::delete_field() {
+    if (!field_) return;
+    const AfterDialog after = before_dialog();
+    const std::size_t index = *field_;
+    const plan::Field& f = plan().fields[index];
+    if (!f.seasons.empty()) {
+        const bool yes = after.services().dialogs.ask_yes_no(
+            "删除地块", "确定删除地块“" + f.name + "”吗？",
+            "这块地有 " + std::to_string(f.seasons.size()) + " 个茬口的记录，会一起删除。", platform::Preset::No);
+        if (!after.open() || !yes) return;
+    }
+    // The field the question was about, should the list have changed meanwhile.
+    if (field_ != index || index >= plan().fields.size()) return;
+    plan().fields.erase(plan().fields.begin() + static_cast<std::ptrdiff_t>(index));
+    tell("");
+    if (plan().fields.empty()) select_field(std::nullopt);
+    else select_field(std::min(index, plan().fields.size() - 1));
+    save();
+}
+
+void 轮作计划界面::add_season() {
+    apply_season();
+    if (!field_ || !tk::window_exists(tk_, master)) return;
+    plan::Field& f = plan().fields[*field_];
+    // After the field's latest season (a new field starts with this year's spring), never on a
+    // season the field has already.
+    plan::Season s;
+    int year = 0;
+    int index = 0;
+    for (const auto& other : f.seasons) {
+        const int i = plan::season_index(other.season);
+        if (other.year > 0 && i >= 0 && (other.year > year || (other.year == year && i >= index))) {
+            year = other.year;
+            index = i + 1;
+        }
+    }
+    if (year == 0) year = svc_.clock.today().year;
+    for (;; ++index) {
+        if (index > 3) {
+            index = 0;
+            ++year;
+        }
+        if (!plan::season_clash(f, year, plan::season_names()[static_cast<std::size_t>(index)])) break;
+    }
+    s.year = year;
+    s.season = plan::season_names()[static_cast<std::size_t>(index)];
+    f.seasons.push_back(std::move(s));
+    tell("");
+    select_season(f.seasons.size() - 1);
+    refresh_advice();
+    tk_.call({"focus", season_crop});
+    save();
+}
+
+void 轮作计划界面::delete_season() {
+    if (!field_ || !season_) return;
+    plan::Field& f = plan().fields[*field_];
+    const std::size_t index = *season_;
+    f.seasons.erase(f.seasons.begin() + static_cast<std::ptrdiff_t>(index));
+    tell("");
+    select_season(f.seasons.empty() ? std::nullopt : std::optional<std::size_t>(std::min(index, f.seasons.size() - 1)));
+    refresh_advice();
+    save();
+}
+
+void 轮作计划界面::save_report() {
+    apply_field();
+    apply_season();
+    const AfterDialog after = before_dialog();
+    Services& svc = after.services();
+    const std::string chosen = svc.dialogs.choose_save_file("保存轮作计划报告", platform::to_utf8(svc.state().home_folder),
+                                                            plan::kReportFileName);
+    if (!after.open() || chosen.empty()) return;
+    const store::Date today = svc.clock.today();
+    const std::string made = std::to_string(today.year) + "年" + std::to_string(today.month) + "月" +
+                             std::to_string(today.day) + "日";
+    const std::string html = plan::report_html(svc.state().field_plan, knowledge_, made);
+    const std::filesystem::path file = platform::to_path(chosen);
+    if (auto failure = platform::write_file_atomic(file, html)) {
+        svc.dialogs.error("保存失败", "无法保存轮作计划报告：\n" + chosen + "\n\n原因：" + *failure +
+                                          "\n\n轮作记录本身不受影响，可以换个位置再保存报告。");
+        return;
+    }
+    svc.documents.open_file(file, "轮作计划报告");
+}
+
+}  // namespace ui

@@ -1,0 +1,85 @@
+// The rotation plan's window: the grower's fields, the seasons of the selected field, the checks of
+// its planned seasons, the next crops ranked for it, and the report of the whole plan. Every value
+// is taken when the user leaves it (or presses Return, or picks it from a list) and the plan is saved
+// at once; a value that cannot be taken is named in the status line and stays typed in its box.
+#pragma once
+
+#include "core/field_plan.hpp"
+#include "core/field_plan_rules.hpp"
+#include "tk/tk.hpp"
+#include "ui/window.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The checks of the field's planned seasons, as the window shows them.
+std::string planned_checks_text(const core::plan::Field& field, const core::plan::Knowledge& knowledge);
+// The next crops ranked for the field, each with its reasons, as the window shows them.
+std::string ranking_text(const core::plan::Field& field, const core::plan::Knowledge& knowledge);
+
+class 轮作计划界面 : public WindowBase {
+public:
+    轮作计划界面(Services& services, std::string master);
+
+    // What the buttons and boxes do.
+    void add_field();
+    void delete_field();
+    void add_season();
+    void delete_season();
+    // Takes what the field's (the season's) boxes hold into the selected field (season) and saves.
+    void apply_field();
+    void apply_season();
+    void save_report();
+    // The plan in memory was replaced: the window shows it, the boxes dropping what they held for
+    // the plan before (it is no longer the plan the program works on).
+    void show_replaced_plan();
+
+    // The selected field and season, as indexes into the plan.
+    std::optional<std::size_t> selected_field() const { return field_; }
+    std::optional<std::size_t> selected_season() const { return season_; }
+
+    // Widget paths and text variables, for the handlers and for tests.
+    std::string body;
+    std::string fields_tree, seasons_tree;
+    std::string field_name, field_area, field_region, field_soil, field_note;
+    std::string field_nameV, field_areaV, field_regionV, field_soilV, field_noteV;
+    std::string add_field_button, delete_field_button;
+    std::string season_year, season_season, season_crop, season_herbicides, season_problems;
+    std::string season_yearV, season_seasonV, season_cropV, season_herbicidesV, season_problemsV;
+    std::string herbicide_pick, problem_pick, herbicide_pickV, problem_pickV;
+    std::string season_planned, season_plannedV;
+    std::string add_season_button, delete_season_button;
+    std::string checks_text, ranking_area;
+    std::string status, statusV;
+    std::string report_button;
+
+private:
+    void build();
+    std::string labelled(const std::string& frame, const std::string& name, const std::string& text, int row);
+    void on_field_selected();
+    void on_season_selected();
+    void select_field(std::optional<std::size_t> index);
+    void select_season(std::optional<std::size_t> index);
+    void fill_field_boxes();
+    void fill_season_boxes();
+    void refresh_fields();
+    void refresh_seasons();
+    void refresh_advice();
+    void put_text(const std::string& area, const std::string& text);
+    // Adds the name picked from `pick` to the names typed in the box of `var`.
+    void add_picked(const std::string& pickV, const std::string& var);
+    // Saves the plan; false when the window went away while a failure was told.
+    bool save();
+    void tell(const std::string& message);
+
+    core::plan::FieldPlan& plan() { return svc_.field_plan(); }
+
+    core::plan::Knowledge knowledge_;
+    std::optional<std::size_t> field_, season_;
+    bool applying_ = false;  // a value is being taken (a save failure's box takes the focus)
+};
+
+}  // namespace ui
