@@ -219,6 +219,16 @@ std::string TkDialogs::choose_directory(const std::string& initial_folder) {
     return choose_path(std::move(words));
 }
 
+std::string TkDialogs::choose_save_file(const std::string& title, const std::string& initial_folder,
+                                        const std::string& initial_name) {
+    tk::Words words{"tk_getSaveFile", "-title", title, "-initialfile", initial_name};
+    if (!initial_folder.empty()) {
+        words.emplace_back("-initialdir");
+        words.emplace_back(initial_folder);
+    }
+    return choose_path(std::move(words));
+}
+
 std::string TkDialogs::choose_path(tk::Words words) {
     std::string chosen = run_dialog(std::move(words));
     if (chosen.empty()) return chosen;
