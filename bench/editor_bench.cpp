@@ -13,6 +13,11 @@
 //       one keystroke's search (the scan and the rows' excerpts) on a store holding N MB of one-line
 //       Chinese text besides 100 short texts, for queries that match at its start, near its end and
 //       nowhere.
+//   tesmir_editor_bench --mode=chart
+//       the rotation plan's window on a plan of 1,000 fields × 20 seasons (ten years of a spring
+//       and a winter season, the last planned): from the menu's press until the window is shown
+//       and idle; the chart's first draw; a scroll step of one row and of one page down, and one
+//       column sideways, each until idle (the median of 20).
 //
 // Prints one line of JSON. Needs an X display (but --mode=search). The program's fonts are used.
 #include "app/app.hpp"
@@ -30,6 +35,7 @@
 #include "ui/editor/editor_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
 #include "ui/guidance/search.hpp"
+#include "ui/plan/plan_window.hpp"
 #include "ui/start/start_window.hpp"
 
 #include <algorithm>
@@ -119,8 +125,8 @@ int search(double mb) {
 int main(int argc, char** argv) {
     const std::string mode = arg(argc, argv, "--mode");
     if (mode == "search") return search(std::stod(arg(argc, argv, "--mb", "40")));
-    if (mode != "editor" && mode != "content") {
-        std::fprintf(stderr, "usage: %s --mode=editor --kb=N [--keys=K] | --mode=content --mb=N | --mode=search --mb=N\n",
+    if (mode != "editor" && mode != "content" && mode != "chart") {
+        std::fprintf(stderr, "usage: %s --mode=editor --kb=N [--keys=K] | --mode=content --mb=N | --mode=search --mb=N | --mode=chart\n",
                      argv[0]);
         return 2;
     }
@@ -147,7 +153,54 @@ int main(int argc, char** argv) {
         app.启动窗口();
         tk.update();
 
-        if (mode == "editor") {
+        if (mode == "chart") {
+            const std::vector<std::string> crops = {"花生", "玉米", "小麦", "花生", "大豆", "甘薯", "水稻", "油菜"};
+            for (int f = 0; f < 1000; ++f) {
+                core::plan::Field field;
+                field.name = "地块" + std::to_string(f + 1);
+                field.region = "山东";
+                for (int s = 0; s < 20; ++s) {
+                    core::plan::Season season;
+                    season.year = 2016 + s / 2;
+                    season.season = s % 2 == 0 ? "春" : "冬";
+                    season.crop = crops[static_cast<std::size_t>(f + s) % crops.size()];
+                    season.planned = s == 19;
+                    field.seasons.push_back(season);
+                }
+                state.field_plan.fields.push_back(field);
+            }
+            auto t0 = Clock::now();
+            tk.call({app.start_ui->mainmenubar, "invoke", "轮作计划"});
+            ui::RotationChart& chart = app.plan_ui->chart();
+            tk.call({"tkwait", "visibility", chart.canvas});
+            tk.update();
+            const double open = ms_since(t0);
+            std::vector<double> draw;
+            for (int i = 0; i < 20; ++i) {
+                t0 = Clock::now();
+                chart.draw_now();
+                draw.push_back(ms_since(t0));
+            }
+            auto step = [&](const char* view, int n, const char* what) {
+                std::vector<double> times;
+                for (int i = 0; i < 20; ++i) {
+                    t0 = Clock::now();
+                    tk.call({chart.canvas, view, "scroll", n, what});
+                    tk.update();
+                    times.push_back(ms_since(t0));
+                }
+                std::sort(times.begin(), times.end());
+                return times[times.size() / 2];
+            };
+            const double row = step("yview", 1, "units");
+            const double page = step("yview", 1, "pages");
+            const double column = step("xview", 1, "units");
+            std::sort(draw.begin(), draw.end());
+            std::printf("{\"mode\": \"chart\", \"fields\": 1000, \"seasons\": 20, \"open_ms\": %.1f, \"draw_ms\": %.2f, "
+                        "\"items\": %zu, \"row_step_ms\": %.2f, \"page_step_ms\": %.2f, \"column_step_ms\": %.2f}\n",
+                        open, draw[draw.size() / 2], tk.call_list({chart.canvas, "find", "all"}).size(), row, page,
+                        column);
+        } else if (mode == "editor") {
             const double kb = std::stod(arg(argc, argv, "--kb", "200"));
             const int keys = std::stoi(arg(argc, argv, "--keys", "5"));
             tk.call({app.start_ui->mainmenubar, "invoke", 1});

@@ -1,9 +1,11 @@
 // The rotation plan at the size of an extension agent's records: 1,000 fields of 20 seasons each.
 // Times opening the plan's file (read + parse), checking every planned season and ranking the next
-// crops of every field, and writing the report page, each the median of several runs.
+// crops of every field, laying out the rotation chart and drawing it as the report's picture, and
+// writing the report page, each the median of several runs.
 //
 // usage: tesmir_field_plan_bench --store=data_bank_dict.txt [--intervals=除草剂后茬表.txt] --work=FOLDER [--repeat=N]
 #include "core/field_plan.hpp"
+#include "core/field_plan_chart.hpp"
 #include "core/field_plan_report.hpp"
 #include "core/field_plan_rules.hpp"
 #include "platform/files.hpp"
@@ -123,6 +125,13 @@ int main(int argc, char** argv) {
             for (const auto& r : plan::rank_next_crops(field, knowledge)) ranked += r.checks.size();
         }
     });
+    std::size_t chart_cells = 0, svg_bytes = 0;
+    const double chart_ms = median_ms(repeat, [&] {
+        const plan::ChartLayout chart = plan::chart_layout(opened, knowledge);
+        chart_cells = 0;
+        for (const auto& row : chart.rows) chart_cells += row.cells.size();
+    });
+    const double svg_ms = median_ms(repeat, [&] { svg_bytes = plan::chart_svg(plan::chart_layout(opened, knowledge)).size(); });
     const double report_ms = median_ms(repeat, [&] {
         const std::string html = plan::report_html(opened, knowledge, "2026年3月8日");
         report_bytes = html.size();
@@ -136,6 +145,8 @@ int main(int argc, char** argv) {
     std::printf("open (read + parse)            %8.1f ms\n", open_ms);
     std::printf("check planned seasons + rank   %8.1f ms  (%zu checks, %zu reasons of ranked crops)\n", check_ms, checks,
                 ranked);
+    std::printf("chart layout (checks included) %8.1f ms  (%zu cells)\n", chart_ms, chart_cells);
+    std::printf("chart layout + report picture  %8.1f ms  (%zu bytes of SVG)\n", svg_ms, svg_bytes);
     std::printf("report page, built and written %8.1f ms  (%zu bytes)\n", report_ms, report_bytes);
     std::printf("save the plan file             %8.1f ms\n", save_ms);
     std::printf("open + check + report          %8.1f ms\n", open_ms + check_ms + report_ms);

@@ -398,7 +398,7 @@ void App::open_field_plan() {
     apply_icon(plan_window);
     close_plan_ = tk_.command([this](const tk::Args&) { close_field_plan(); });
     tk_.call({"wm", "protocol", plan_window, "WM_DELETE_WINDOW", close_plan_.name()});
-    place(plan_window, 1180, 720);
+    place(plan_window, 1180, 880);
     plan_ui = std::make_unique<ui::轮作计划界面>(services_, plan_window);
 }
 

@@ -1,5 +1,7 @@
 #include "core/field_plan_report.hpp"
 
+#include "core/field_plan_chart.hpp"
+
 namespace core::plan {
 
 std::string html_escaped(std::string_view text) {
@@ -73,6 +75,8 @@ const char* const kStyle =
     ".weight{font-weight:bold;margin-right:.3em}li.avoid .weight{color:#c0392b}li.mind .weight{color:#b9770e}"
     "li.note .weight{color:#2e86c1}.why{font-size:.9em;color:#555}.meta{color:#555}.ok{color:#1e8449}"
     "ol.ranked li{margin:.4em 0}section{page-break-inside:auto}h2,h3{page-break-after:avoid}"
+    "svg.chart,svg.legend{display:block;max-width:100%;height:auto;margin:.4em 0}svg text{font-family:inherit}"
+    "svg{-webkit-print-color-adjust:exact;print-color-adjust:exact}svg.chart{page-break-inside:auto}"
     "@media print{body{margin:1cm}section.field{page-break-before:auto}}";
 
 }  // namespace
@@ -87,6 +91,15 @@ std::string report_html(const FieldPlan& plan, const Knowledge& knowledge, std::
     if (!made.empty()) out += "，" + html_escaped(made) + "生成";
     out += "。检查的依据和出处见程序的资料出处记录；除草剂的后茬间隔以产品标签为准。</p>\n";
     if (plan.fields.empty()) out += "<p>还没有记录任何地块。</p>\n";
+    const ChartLayout chart = chart_layout(plan, knowledge);
+    if (!chart.columns.empty()) {
+        out += "<section class=\"rotation-chart\">\n<h2>轮作图</h2>\n<p class=\"meta\">每块地一行，每年一栏，"
+               "一年的几季并排；颜色是作物的类别。虚线粗框是计划的茬口，右上角红色三角是检查中有“不宜”，橙色三角是有“注意”。";
+        if (chart.left_out > 0) {
+            out += "另有 " + std::to_string(chart.left_out) + " 个茬口的年份或季节不明，图中没有画出。";
+        }
+        out += "</p>\n" + chart_svg(chart) + "</section>\n";
+    }
     for (const Field& field : plan.fields) {
         out += "<section class=\"field\">\n<h2>" + html_escaped(field.name.empty() ? "（未命名地块）" : field.name) + "</h2>\n";
         out += "<p class=\"meta\">面积：" + (field.area ? html_escaped(area_text(*field.area)) + " 亩" : std::string("未填")) +

@@ -6,6 +6,7 @@
 #include "ui/content/content_window.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
+#include "ui/plan/plan_window.hpp"
 #include "ui/scale.hpp"
 #include "ui/settings/settings_window.hpp"
 #include "ui/start/start_window.hpp"
@@ -352,6 +353,89 @@ TEST_F(Look, TheWindowsScaleWithTheDisplaysFonts) {
     EXPECT_EQ(cget(app->start_ui->crop2, "-font"), "微软雅黑 28 bold");
     open_guidance();
     EXPECT_EQ(cget(app->guidance_ui->title_soft, "-font"), "微软雅黑 25 bold");
+}
+
+// The rotation chart fills its pane at the window's opening size and after a resize, and every
+// text drawn in it stays inside its cell: the crops' names in their cells, the fields' names in
+// their column, the years and seasons over their columns; the legend is shown whole.
+TEST_F(Look, TheRotationChartFitsItsPaneAndItsTextsTheirCells) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
+#endif
+    start();
+    auto season = [](int year, const char* name, const char* crop, bool planned = false) {
+        core::plan::Season s;
+        s.year = year;
+        s.season = name;
+        s.crop = crop;
+        s.planned = planned;
+        return s;
+    };
+    core::plan::Field a;
+    a.name = "东大块";
+    a.seasons = {season(2024, "春", "马铃薯"), season(2024, "秋", "向日葵"), season(2025, "春", "花生"),
+                 season(2026, "春", "花生", true)};
+    core::plan::Field b;
+    b.name = "村西头靠河边的那块沙地";
+    b.seasons = {season(2024, "夏", "大豆"), season(2025, "冬", "冬小麦"), season(2026, "夏", "夏直播花生", true)};
+    state.field_plan.fields = {a, b};
+    call({app->start_ui->mainmenubar, "invoke", "轮作计划"});
+    settle();
+    ASSERT_TRUE(app->plan_ui);
+    ui::RotationChart& chart = app->plan_ui->chart();
+    const std::string& canvas = chart.canvas;
+
+    auto box = [&](const std::string& tag) {
+        std::vector<int> out;
+        for (const auto& v : tk->call_list({canvas, "bbox", tag})) out.push_back(std::stoi(v));
+        return out;
+    };
+    // `inner` inside `outer` (canvas boxes), a pixel of antialiasing allowed.
+    auto inside = [](const std::vector<int>& inner, const std::vector<int>& outer) {
+        return inner.size() == 4 && outer.size() == 4 && inner[0] >= outer[0] - 1 && inner[1] >= outer[1] - 1 &&
+               inner[2] <= outer[2] + 1 && inner[3] <= outer[3] + 1;
+    };
+    for (auto [width, height] : {std::pair{1180, 880}, std::pair{900, 700}, std::pair{1400, 1000}}) {
+        SCOPED_TRACE(width);
+        resize(app->plan_window, width, height);
+        chart.draw_now();
+        // The pane: mapped, inside the window, the canvas as wide as the pane less its bar.
+        ASSERT_EQ(call({"winfo", "ismapped", canvas}), "1");
+        const int window_right = winfo("rootx", app->plan_window) + winfo("width", app->plan_window);
+        const int window_bottom = winfo("rooty", app->plan_window) + winfo("height", app->plan_window);
+        EXPECT_LE(winfo("rootx", chart.frame) + winfo("width", chart.frame), window_right);
+        EXPECT_LE(winfo("rooty", chart.frame) + winfo("height", chart.frame), window_bottom);
+        EXPECT_GE(winfo("height", canvas), 3 * tk->call_int({"font", "metrics", "TkDefaultFont", "-linespace"}));
+        EXPECT_EQ(winfo("width", canvas) + winfo("width", chart.ybar), winfo("width", chart.frame));
+        for (std::size_t f = 0; f < 2; ++f) {
+            for (std::size_t s = 0; s < state.field_plan.fields[f].seasons.size(); ++s) {
+                SCOPED_TRACE(state.field_plan.fields[f].seasons[s].crop);
+                EXPECT_TRUE(inside(box(ui::RotationChart::crop_tag(f, s)), box(ui::RotationChart::cell_tag(f, s))));
+            }
+        }
+        // The field's long name is cut to its column, the short one whole.
+        EXPECT_EQ(call({canvas, "itemcget", ui::RotationChart::name_tag(0), "-text"}), "东大块");
+        const std::string cut = call({canvas, "itemcget", ui::RotationChart::name_tag(1), "-text"});
+        EXPECT_TRUE(cut == b.name || cut.ends_with("…")) << cut;
+        const std::vector<int> first_cell = box(ui::RotationChart::cell_tag(0, 0));
+        for (std::size_t f = 0; f < 2; ++f) EXPECT_LE(box(ui::RotationChart::name_tag(f))[2], first_cell[0] + 1);
+        // Each season's label over its column.
+        for (const auto& item : tk->call_list({canvas, "find", "withtag", "season"})) {
+            const std::vector<int> label = box(item);
+            EXPECT_LE(label[2] - label[0], first_cell[2] - first_cell[0] + 2);
+        }
+        // Each year's label within the chart's top band, beside the names' column.
+        for (const auto& item : tk->call_list({canvas, "find", "withtag", "year"})) {
+            const std::vector<int> label = box(item);
+            EXPECT_GE(label[0], first_cell[0] - 2);
+            EXPECT_LE(label[3], first_cell[1]);
+        }
+        for (const auto& swatch : tk->call_list({"winfo", "children", chart.legend})) {
+            EXPECT_EQ(call({"winfo", "ismapped", swatch}), "1") << swatch;
+            EXPECT_GE(winfo("width", swatch), winfo("reqwidth", swatch)) << swatch;
+            EXPECT_LE(winfo("rootx", swatch) + winfo("width", swatch), window_right) << swatch;
+        }
+    }
 }
 
 // However small the user makes a window, in either direction, every control stays whole inside

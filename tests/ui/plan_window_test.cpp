@@ -10,6 +10,7 @@
 using testing_support::read_text;
 using testing_support::TempDir;
 using testing_support::UiTest;
+using ui::RotationChart;
 
 namespace {
 
@@ -304,6 +305,104 @@ TEST_F(PlanWindow, NamesThatLookLikeCommandsAreShownAsTextAndRunNothing) {
     EXPECT_EQ(row(ui().seasons_tree, "s0")[3], "{乙草胺");
     EXPECT_EQ(call({"info", "exists", "::planted"}), "0");
     EXPECT_EQ(saved_plan().fields[0].name, "[exec rm -rf ~]");
+    // The chart writes them as they are.
+    ui().chart().draw_now();
+    EXPECT_EQ(call({ui().chart().canvas, "itemcget", ui::RotationChart::name_tag(0), "-text"}), "[exec rm -rf ~]");
+    EXPECT_EQ(call({"info", "exists", "::planted"}), "0");
+}
+
+// The chart: each field a row, each season a cell; a click on a cell picks its field and season in
+// the lists, and the chart follows every edit.
+TEST_F(PlanWindow, AClickOnAChartCellSelectsThatFieldAndSeason) {
+    start_with_table();
+    open_plan();
+    press(ui().add_field_button);
+    type(ui().field_name, "东大块");
+    add_season("2024", "春", "花生");
+    add_season("2025", "春", "玉米");
+    press(ui().add_field_button);
+    type(ui().field_name, "西洼地");
+    add_season("2024", "夏", "大豆");
+    add_season("2025", "秋", "油菜");
+    // The first field's first season selected, as the user had it.
+    call({ui().fields_tree, "selection", "set", "f0"});
+    update();
+    ASSERT_EQ(ui().selected_field(), std::optional<std::size_t>(0));
+
+    RotationChart& chart = ui().chart();
+    const std::string& canvas = chart.canvas;
+    chart.draw_now();
+    // Where the canvas drew the cell of the second field's second season, as a user sees it.
+    const std::vector<std::string> box = tk->call_list({canvas, "bbox", RotationChart::cell_tag(1, 1)});
+    ASSERT_EQ(box.size(), 4u);
+    const double x = (std::stod(box[0]) + std::stod(box[2])) / 2 - std::stod(call({canvas, "canvasx", 0}));
+    const double y = (std::stod(box[1]) + std::stod(box[3])) / 2 - std::stod(call({canvas, "canvasy", 0}));
+    call({"event", "generate", canvas, "<Button-1>", "-x", static_cast<int>(x), "-y", static_cast<int>(y)});
+    call({"event", "generate", canvas, "<ButtonRelease-1>", "-x", static_cast<int>(x), "-y", static_cast<int>(y)});
+    update();
+    EXPECT_EQ(ui().selected_field(), std::optional<std::size_t>(1));
+    EXPECT_EQ(ui().selected_season(), std::optional<std::size_t>(1));
+    EXPECT_EQ(tk->call_list({ui().fields_tree, "selection"}), std::vector<std::string>{"f1"});
+    EXPECT_EQ(tk->call_list({ui().seasons_tree, "selection"}), std::vector<std::string>{"s1"});
+    EXPECT_EQ(tk->get_var(ui().season_cropV), "油菜");
+    EXPECT_EQ(tk->get_var(ui().season_yearV), "2025");
+    EXPECT_EQ(call({canvas, "itemcget", RotationChart::crop_tag(1, 1), "-text"}), "油菜");
+    EXPECT_FALSE(tk->call_list({canvas, "find", "withtag", "selected"}).empty());
+
+    // An edit shows at once: the crop changed, the season planned (outlined), and peanut after
+    // peanut marked.
+    pick(ui().season_crop, ui().season_cropV, "花生");
+    EXPECT_EQ(call({canvas, "itemcget", RotationChart::crop_tag(1, 1), "-text"}), "花生");
+    EXPECT_EQ(call({canvas, "itemcget", RotationChart::cell_tag(1, 1), "-dash"}), "");
+    press(ui().season_planned);
+    EXPECT_NE(call({canvas, "itemcget", RotationChart::cell_tag(1, 1), "-dash"}), "");
+    // Peanut after soybean: legume after legume.
+    EXPECT_EQ(tk->call_list({canvas, "find", "withtag", "mark"}).size(), 1u);
+    const std::size_t avoid = tk->call_list({canvas, "find", "withtag", "不宜"}).size();
+    call({ui().fields_tree, "selection", "set", "f0"});
+    update();
+    press(ui().add_season_button);
+    pick(ui().season_crop, ui().season_cropV, "花生");
+    press(ui().season_planned);
+    EXPECT_EQ(tk->call_list({canvas, "find", "withtag", "不宜"}).size(), avoid + 1) << "peanut after peanut";
+
+    // A click on a field's name picks the field.
+    const std::vector<std::string> name = tk->call_list({canvas, "bbox", RotationChart::name_tag(1)});
+    ASSERT_EQ(name.size(), 4u);
+    call({"event", "generate", canvas, "<Button-1>", "-x", std::stoi(name[0]) + 2 - std::stoi(call({canvas, "canvasx", 0})),
+          "-y", (std::stoi(name[1]) + std::stoi(name[3])) / 2 - std::stoi(call({canvas, "canvasy", 0}))});
+    update();
+    EXPECT_EQ(ui().selected_field(), std::optional<std::size_t>(1));
+}
+
+// A thousand fields: the chart scrolls through them, drawing the rows in view only.
+TEST_F(PlanWindow, TheChartOfAThousandFieldsDrawsTheRowsInView) {
+    start_with_table();
+    for (int i = 0; i < 1000; ++i) {
+        core::plan::Field f;
+        f.name = "地块" + std::to_string(i + 1);
+        for (int y = 2020; y < 2026; ++y) {
+            core::plan::Season s;
+            s.year = y;
+            s.season = "春";
+            s.crop = y % 2 ? "花生" : "玉米";
+            f.seasons.push_back(s);
+        }
+        state.field_plan.fields.push_back(std::move(f));
+    }
+    open_plan();
+    RotationChart& chart = ui().chart();
+    chart.draw_now();
+    const std::size_t drawn = tk->call_list({chart.canvas, "find", "withtag", "cell"}).size();
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, 6u * 100);
+    EXPECT_EQ(call({chart.canvas, "itemcget", RotationChart::name_tag(0), "-text"}), "地块1");
+    // The last row, once scrolled to, is drawn, and the first is not any more.
+    call({chart.canvas, "yview", "moveto", 1});
+    update();
+    EXPECT_EQ(call({chart.canvas, "itemcget", RotationChart::name_tag(999), "-text"}), "地块1000");
+    EXPECT_TRUE(tk->call_list({chart.canvas, "find", "withtag", RotationChart::name_tag(0)}).empty());
+    EXPECT_FALSE(tk->call_list({chart.canvas, "find", "withtag", RotationChart::cell_tag(999, 5)}).empty());
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ std::string ranking_text(const plan::Field& field, const plan::Knowledge& knowle
     std::string problem;
     knowledge_ = svc_.plan_knowledge(problem);
     build();
+    refresh_chart();
     refresh_fields();
     if (!plan().fields.empty()) select_field(0);
     else select_field(std::nullopt);
@@ -287,7 +288,35 @@ void 轮作计划界面::build() {
             }),
             {"%w"});
 
+    build_chart(5);
     keep_whole(640, 480);
+}
+
+void 轮作计划界面::build_chart(int row) {
+    // Between the checks and the status line, across both halves.
+    tk_.call({"grid", tk::child_path(body, "bottom"), "-row", row + 2});
+    const std::string heading = tk::child_path(body, "chart_heading");
+    tk_.call({"ttk::label", heading, "-text", "轮作图", "-font", std::vector<std::string>{"微软雅黑", "12", "bold"}});
+    tk_.call({"grid", heading, "-row", row, "-column", 0, "-sticky", "w", "-padx", svc_.px(4)});
+    chart_ = std::make_unique<RotationChart>(svc_, tk::child_path(body, "chart"),
+                                             [this](std::size_t field, std::optional<std::size_t> season) {
+                                                 pick_from_chart(field, season);
+                                             });
+    tk_.call({"grid", chart_->frame, "-row", row + 1, "-column", 0, "-columnspan", 2, "-sticky", "nsew", "-padx",
+              svc_.px(4), "-pady", svc_.px(4)});
+    tk_.call({"grid", "rowconfigure", body, row + 1, "-weight", 1});
+}
+
+void 轮作计划界面::refresh_chart() {
+    if (chart_) chart_->show(plan::chart_layout(plan(), knowledge_));
+}
+
+void 轮作计划界面::pick_from_chart(std::size_t field, std::optional<std::size_t> season) {
+    apply_field();
+    apply_season();
+    if (!tk::window_exists(tk_, master) || field >= plan().fields.size()) return;
+    if (field_ != field) select_field(field);
+    if (season && season_ != season) select_season(season);
 }
 
 void 轮作计划界面::tell(const std::string& message) { tk_.set_var(statusV, message); }
@@ -300,6 +329,7 @@ void 轮作计划界面::put_text(const std::string& area, const std::string& te
 }
 
 bool 轮作计划界面::save() {
+    refresh_chart();
     const AfterDialog after = before_dialog();
     after.services().save_field_plan();
     return after.open();
@@ -381,6 +411,7 @@ void 轮作计划界面::select_field(std::optional<std::size_t> index) {
     field_ = index;
     season_.reset();
     if (field_ && !plan().fields[*field_].seasons.empty()) season_ = 0;
+    if (chart_) chart_->select(field_, season_);
     refresh_fields();
     fill_field_boxes();
     refresh_seasons();
@@ -391,6 +422,7 @@ void 轮作计划界面::select_field(std::optional<std::size_t> index) {
 void 轮作计划界面::select_season(std::optional<std::size_t> index) {
     if (!field_ || (index && *index >= plan().fields[*field_].seasons.size())) index.reset();
     season_ = index;
+    if (chart_) chart_->select(field_, season_);
     refresh_seasons();
     fill_season_boxes();
 }
@@ -491,6 +523,7 @@ void 轮作计划界面::apply_season() {
 
 void 轮作计划界面::show_replaced_plan() {
     tell("");
+    refresh_chart();
     select_field(plan().fields.empty() ? std::nullopt : std::optional<std::size_t>(0));
 }
 

@@ -7,7 +7,10 @@
 #include "core/field_plan.hpp"
 #include "core/field_plan_rules.hpp"
 #include "tk/tk.hpp"
+#include "ui/plan/rotation_chart.hpp"
 #include "ui/window.hpp"
+
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -55,9 +58,16 @@ public:
     std::string checks_text, ranking_area;
     std::string status, statusV;
     std::string report_button;
+    // The rotation chart of every field, below the lists.
+    RotationChart& chart() { return *chart_; }
 
 private:
     void build();
+    void build_chart(int row);
+    // The chart shows the plan as it is now (after every edit).
+    void refresh_chart();
+    // A click on the chart: that field and season selected, what was typed taken first.
+    void pick_from_chart(std::size_t field, std::optional<std::size_t> season);
     std::string labelled(const std::string& frame, const std::string& name, const std::string& text, int row);
     void on_field_selected();
     void on_season_selected();
@@ -79,6 +89,7 @@ private:
 
     core::plan::Knowledge knowledge_;
     std::optional<std::size_t> field_, season_;
+    std::unique_ptr<RotationChart> chart_;
     bool applying_ = false;  // a value is being taken (a save failure's box takes the focus)
 };
 
