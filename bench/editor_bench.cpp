@@ -77,11 +77,13 @@ public:
     void error(const std::string& title, const std::string& message) override {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     }
-    bool ask_yes_no(const std::string&, const std::string&, const std::string&) override { return false; }
+    using platform::Dialogs::ask_yes_no;
+    bool ask_yes_no(const std::string&, const std::string&, const std::string&, platform::Preset) override { return false; }
     Answer ask_yes_no_cancel(const std::string&, const std::string&, const std::string&) override {
         return Answer::Cancel;
     }
     std::string choose_directory(const std::string&) override { return {}; }
+    std::string choose_save_file(const std::string&, const std::string&, const std::string&) override { return {}; }
 };
 
 std::string list(const std::vector<double>& v) {

@@ -304,7 +304,8 @@ void 轮作计划界面::build_chart(int row) {
                                              });
     tk_.call({"grid", chart_->frame, "-row", row + 1, "-column", 0, "-columnspan", 2, "-sticky", "nsew", "-padx",
               svc_.px(4), "-pady", svc_.px(4)});
-    tk_.call({"grid", "rowconfigure", body, row + 1, "-weight", 1});
+    // However small the window, the chart keeps room for three fields.
+    tk_.call({"grid", "rowconfigure", body, row + 1, "-weight", 2, "-minsize", chart_->least_height()});
 }
 
 void 轮作计划界面::refresh_chart() {

@@ -42,12 +42,12 @@ RotationChart::RotationChart(Services& services, std::string frame_, Pick pick)
         tk_.call({xbar, "set", a.at(0), a.at(1)});
         schedule();
     }));
-    const std::string& xset = commands_.back().name();
+    const std::string xset = commands_.back().name();
     commands_.push_back(tk.command([this](const tk::Args& a) {
         tk_.call({ybar, "set", a.at(0), a.at(1)});
         schedule();
     }));
-    const std::string& yset = commands_.back().name();
+    const std::string yset = commands_.back().name();
     tk.call({"canvas", canvas, "-background", "white", "-highlightthickness", 0, "-borderwidth", 0, "-height",
              g_.top() + 4 * g_.row_height, "-width", svc_.px(400), "-xscrollcommand", xset, "-yscrollcommand", yset,
              "-xscrollincrement", g_.column_width, "-yscrollincrement", g_.row_height, "-takefocus", 1,
@@ -113,6 +113,10 @@ void RotationChart::measure() {
     // A cell holds a name of three characters with room around it; the names' column eight.
     g_.column_width = std::max(svc_.px(52), text_width("马铃薯") + 2 * g_.pad + svc_.px(10));
     g_.name_width = std::max(svc_.px(120), text_width("东大块南坡试验地") + 2 * g_.pad);
+}
+
+int RotationChart::least_height() const {
+    return g_.top() + 3 * g_.row_height + g_.row_height + svc_.px(24);
 }
 
 int RotationChart::text_width(const std::string& text) {

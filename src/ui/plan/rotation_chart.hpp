@@ -42,6 +42,8 @@ public:
     void draw_now();
 
     const core::plan::ChartLayout& layout() const { return layout_; }
+    // The height the chart needs to show its years and three rows, with its bar and legend.
+    int least_height() const;
 
     // The tags of a season's cell (its rectangle) and of the crop name written in it, and of a
     // field's name on the left.
