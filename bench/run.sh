@@ -144,6 +144,9 @@ intervals=()
 "$build/bench/tesmir_field_plan_bench" --store="$root/resources/data_bank_dict.txt" "${intervals[@]}" \
   --work="$work/field_plan" --repeat="${PLAN_REPEAT:-5}" | tee "$work/field_plan.txt"
 
+echo "== The rotation chart: the plan window's chart of 1,000 fields × 20 seasons drawn and scrolled"
+(cd "$root/resources" && "$build/bench/tesmir_editor_bench" --mode=chart) | tee "$work/rotation_chart.json"
+
 busy_after=$("$python" "$here/busy.py")
 
 echo
