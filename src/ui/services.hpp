@@ -159,6 +159,13 @@ public:
         return told;
     }
 
+    // The folder this run writes its printed pages into (core/print_page.hpp), made for the first
+    // page, when the print folders runs left behind more than a day ago are removed; made again when
+    // it has gone meanwhile. Nothing, with why in Chinese in `reason`, when it cannot be made.
+    std::optional<std::filesystem::path> print_folder(std::string& reason);
+    // The number of the next page printed in this run: 1, 2, …
+    int next_page_number() { return ++pages_printed_; }
+
     // A size in 96-DPI pixels on this display, and a size on the display in 96-DPI pixels.
     int px(int size) const;
     int logical(int pixels) const;
@@ -186,6 +193,8 @@ private:
     core::FileDigest written_store_ = {};
     // A folder was chosen for the next start and the pointer file does not name it yet.
     bool next_start_pending_ = false;
+    std::filesystem::path print_folder_;
+    int pages_printed_ = 0;
 };
 
 }  // namespace ui
