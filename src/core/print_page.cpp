@@ -203,6 +203,11 @@ PagePicture picture_for_page(const fs::path& file) {
 
 fs::path temporary_base() {
 #ifdef _WIN32
+    // As GetTempPathW reads them, without asking that the folder be there: a missing one is told
+    // with its name when the page's folder cannot be made in it.
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+        if (const wchar_t* value = _wgetenv(name); value && *value) return fs::path(value);
+    }
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
     return ec ? fs::path() : base;

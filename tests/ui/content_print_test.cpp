@@ -28,34 +28,36 @@ const fs::path kPictures = fs::path(TESMIR_TEST_DATA) / "pictures";
 class TemporaryFolderSet {
 public:
     explicit TemporaryFolderSet(const fs::path& folder) {
-        const char* before = std::getenv(kName);
-        if (before) before_ = before;
-        had_ = before != nullptr;
-        set(platform::to_utf8(folder));
+#ifdef _WIN32
+        if (const wchar_t* before = _wgetenv(kName)) before_ = before, had_ = true;
+        _wputenv_s(kName, folder.c_str());
+#else
+        if (const char* before = std::getenv(kName)) before_ = before, had_ = true;
+        setenv(kName, folder.c_str(), 1);
+#endif
     }
     ~TemporaryFolderSet() {
-        if (had_) {
-            set(before_);
-        } else {
 #ifdef _WIN32
-            _putenv_s(kName, "");
+        _wputenv_s(kName, had_ ? before_.c_str() : L"");
 #else
+        if (had_) {
+            setenv(kName, before_.c_str(), 1);
+        } else {
             unsetenv(kName);
-#endif
         }
+#endif
     }
     TemporaryFolderSet(const TemporaryFolderSet&) = delete;
     TemporaryFolderSet& operator=(const TemporaryFolderSet&) = delete;
 
 private:
 #ifdef _WIN32
-    static constexpr const char* kName = "TMP";
-    static void set(const std::string& value) { _putenv_s(kName, value.c_str()); }
+    static constexpr const wchar_t* kName = L"TMP";
+    std::wstring before_;
 #else
     static constexpr const char* kName = "TMPDIR";
-    static void set(const std::string& value) { setenv(kName, value.c_str(), 1); }
-#endif
     std::string before_;
+#endif
     bool had_ = false;
 };
 
