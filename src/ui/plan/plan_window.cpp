@@ -392,10 +392,9 @@ bool 轮作计划界面::may_close(bool quitting) {
         platform::Preset::No);
     if (!after.open()) return true;
     asking_close_ = false;
-    if (!drop) return false;
-    refused_fields_.clear();
-    refused_seasons_.clear();
-    return true;
+    // The text goes with the window; should the program not end after all (a later question), it
+    // stays, and a later close asks again.
+    return drop;
 }
 
 void 轮作计划界面::put_text(const std::string& area, const std::string& text) {
