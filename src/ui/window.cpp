@@ -126,6 +126,9 @@ core::MoveResult Services::move_data_to(const std::filesystem::path& folder) {
     // The run works in the new folder now and the pointer file names it already.
     if (moved.moved) {
         next_start_pending_ = false;
+        // The new folder holds the plan the run works on now, unless something could not be copied
+        // there: then the plan is written again before the program ends.
+        plan_unsaved_ = moved.trouble;
         nav.field_plan_replaced();
     }
     return moved;
