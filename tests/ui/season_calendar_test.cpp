@@ -219,11 +219,12 @@ TEST_F(SeasonCalendar, OneWindowRaisedAgainAndClosedWithTheGuidanceWindow) {
     choose_calendar();
     EXPECT_EQ(cal().window, window);
     int calendars = 0;
-    for (const auto& w : tk->call_list({"winfo", "children", "."})) {
-        if (tk->call_int({"winfo", "exists", w}) && call({"winfo", "toplevel", w}) == w &&
-            call({"wm", "title", w}) == "生育期日历") {
-            ++calendars;
-        }
+    std::vector<std::string> windows{"."};
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        for (const auto& w : tk->call_list({"winfo", "children", windows[i]})) windows.push_back(w);
+    }
+    for (const auto& w : windows) {
+        if (call({"winfo", "toplevel", w}) == w && call({"wm", "title", w}) == "生育期日历") ++calendars;
     }
     EXPECT_EQ(calendars, 1);
 
