@@ -1,8 +1,10 @@
-# Two entry points: `make run` and `make test`. Both install what they need from Debian first.
+# Two entry points: `make run` and `make test`. Both install what they need from Debian first
+# (chromium and poppler-utils for the checks of the printed pages in a real browser).
 PACKAGES := cmake make g++ pkg-config python3 \
 	tcl8.6-dev tk8.6-dev nlohmann-json3-dev libicu-dev libvips-dev libfontconfig-dev \
 	libgtest-dev libbenchmark-dev libjpeg-turbo-progs \
-	xvfb xauth x11-utils x11-xserver-utils xdotool xdg-utils imagemagick fonts-noto-cjk openbox
+	xvfb xauth x11-utils x11-xserver-utils xdotool xdg-utils imagemagick fonts-noto-cjk openbox \
+	chromium poppler-utils
 
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The benchmarks' Python side of "下一张": Tkinter and Pillow for Debian's python3.

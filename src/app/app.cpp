@@ -293,32 +293,37 @@ void App::close_content_windows() {
 }
 
 bool App::may_quit() {
-    if (!services_.store_unsaved()) return true;
     // Changes no save has written (the last save failed, or none has run since): saved now, and
     // when that fails too, the user decides. Quitting without them is only ever the user's answer.
-    for (;;) {
-        core::SaveResult saved = services_.write_store();
-        if (saved.written) {
-            services_.tell_if_failed(saved);  // a version another hand wrote was kept: said before quitting
-            return true;
+    auto saved_or_left = [this](const std::string& what, bool unsaved, const std::function<core::SaveResult()>& write) {
+        if (!unsaved) return true;
+        for (;;) {
+            core::SaveResult saved = write();
+            if (saved.written) {
+                services_.tell_if_failed(saved);  // a version another hand wrote was kept: said before quitting
+                return true;
+            }
+            switch (dialogs_.ask_yes_no_cancel(
+                "退出 Tesmir", what + "中有修改还没有保存，现在退出将丢失这些修改。\n\n" + saved.message,
+                "是：再次保存（例如腾出磁盘空间、去掉文件的只读属性或关闭另一个 Tesmir 之后）\n"
+                "否：不保存，直接退出，修改将丢失\n取消：返回程序，不退出")) {
+            case platform::Dialogs::Answer::Yes: continue;
+            case platform::Dialogs::Answer::No: return true;
+            case platform::Dialogs::Answer::Cancel: return false;
+            }
+            return false;
         }
-        switch (dialogs_.ask_yes_no_cancel(
-            "退出 Tesmir", "技术数据中有修改还没有保存，现在退出将丢失这些修改。\n\n" + saved.message,
-            "是：再次保存（例如腾出磁盘空间、去掉文件的只读属性或关闭另一个 Tesmir 之后）\n"
-            "否：不保存，直接退出，修改将丢失\n取消：返回程序，不退出")) {
-        case platform::Dialogs::Answer::Yes: continue;
-        case platform::Dialogs::Answer::No: return true;
-        case platform::Dialogs::Answer::Cancel: return false;
-        }
-        return false;
-    }
+    };
+    return saved_or_left("技术数据", services_.store_unsaved(), [this] { return services_.write_store(); }) &&
+           saved_or_left("轮作计划", services_.field_plan_unsaved(), [this] { return services_.write_field_plan(); });
 }
 
 void App::close_start() {
     // The close button pressed again while the question is open does nothing more.
     if (quitting_) return;
     quitting_ = true;
-    const bool quit = may_quit();
+    // Text the plan window refused goes only when the user says so; then what no save has written.
+    const bool quit = (!plan_ui || plan_ui->may_close(true)) && may_quit();
     quitting_ = false;
     if (!quit) return;
     std::string window = start_window;
@@ -396,10 +401,20 @@ void App::open_field_plan() {
     tk_.call({"toplevel", plan_window, "-class", kApplicationName});
     tk_.call({"wm", "title", plan_window, "轮作计划"});
     apply_icon(plan_window);
-    close_plan_ = tk_.command([this](const tk::Args&) { close_field_plan(); });
+    close_plan_ = tk_.command([this](const tk::Args&) {
+        if (plan_ui && !plan_ui->may_close(false)) return;
+        close_field_plan();
+    });
     tk_.call({"wm", "protocol", plan_window, "WM_DELETE_WINDOW", close_plan_.name()});
     place(plan_window, 1180, 880);
     plan_ui = std::make_unique<ui::轮作计划界面>(services_, plan_window);
+    // A carry-over table the checks cannot use is told once a run, when the window first opens; the
+    // window's status line keeps saying it.
+    if (!plan_ui->carry_over_problem().empty() && !carry_over_told_) {
+        carry_over_told_ = true;
+        dialogs_.warning("除草剂后茬表不能使用", "轮作计划不检查除草剂残留，其余的检查照常进行。\n\n" +
+                                                   plan_ui->carry_over_problem());
+    }
 }
 
 void App::close_field_plan() {

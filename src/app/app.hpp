@@ -112,8 +112,8 @@ private:
     void close_field_plan() override;
     void field_plan_replaced() override;
     void close_start() override;
-    // Before the program ends: true when the store holds nothing unsaved, or is saved now, or the
-    // user chooses to quit without it (asked when the save fails).
+    // Before the program ends: true when the store and the rotation plan hold nothing unsaved, or
+    // are saved now, or the user chooses to quit without them (asked when a save fails).
     bool may_quit();
     void close_guidance(const std::string& sowing_entry) override;
     void close_editor() override;
@@ -176,6 +176,7 @@ private:
     tk::Command close_settings_;
     tk::Command close_plan_;
     int plan_count_ = 0;
+    bool carry_over_told_ = false;  // the plan window told that the carry-over table cannot be used
     std::vector<std::unique_ptr<ui::WindowBase>> retired_;
     std::unique_ptr<platform::WindowIcon> icon_;
     tk::Interp::TimerId retire_timer_ = nullptr;

@@ -236,9 +236,13 @@ std::optional<store::Json> DataFolder::plan_to_carry() const {
     return plan::to_json(state_.field_plan);
 }
 
-std::string DataFolder::import_field_plan(plan::FieldPlan imported, const platform::LocalTime& time) {
+std::string DataFolder::import_field_plan(plan::FieldPlan imported, const platform::LocalTime& time, bool* replaced,
+                                          bool* written) {
+    if (replaced) *replaced = false;
+    if (written) *written = false;
     if (state_.plan_path.empty()) {
         state_.field_plan = std::move(imported);
+        if (replaced) *replaced = true;
         return "没有可用的数据文件夹，导入的轮作计划只保留在程序中。";
     }
     // What the import replaces is kept first, with any edits not saved yet: the file's own bytes
@@ -255,6 +259,8 @@ std::string DataFolder::import_field_plan(plan::FieldPlan imported, const platfo
     }
     state_.field_plan = std::move(imported);
     SaveResult saved = save_field_plan();
+    if (replaced) *replaced = true;
+    if (written) *written = saved.written;
     std::string message = "已导入备份中的轮作计划。";
     if (!kept_note.empty()) message += "\n" + kept_note;
     if (!saved.written) message += "\n\n" + saved.message;

@@ -135,8 +135,10 @@ public:
     KeptCopy keep_store_before_import(const platform::LocalTime& time) const;
     // After the store of an import: the backup's rotation plan replaces the one the program holds,
     // which is kept first (with edits not saved yet) under the before-import naming of the plan's
-    // file, then saved. What to tell the user.
-    std::string import_field_plan(plan::FieldPlan imported, const platform::LocalTime& time);
+    // file, then saved. What to tell the user; `replaced` and `written`, when given, are set to whether
+    // the program holds the backup's plan now and whether its file holds it too.
+    std::string import_field_plan(plan::FieldPlan imported, const platform::LocalTime& time,
+                                  bool* replaced = nullptr, bool* written = nullptr);
 
     // A newly chosen data folder.
     static bool lacks_store(const fs::path& folder) { return core::lacks_store(folder); }

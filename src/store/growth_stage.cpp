@@ -70,6 +70,29 @@ std::string stage_for_days(long long day_count, const StageBounds& b) {
     return kNames[4];
 }
 
+int stage_index_for_days(long long day_count, const StageBounds& b) {
+    int k = 0;
+    while (k < 5 && day_count > b.bound[k]) ++k;
+    return k;
+}
+
+std::optional<std::array<StageDays, 6>> stage_dates(const Date& sown, const StageBounds& b, int harvest_days) {
+    // Stage k covers the day counts (end[k-1], end[k]]; the first starts on the sowing day itself.
+    long long end[6];
+    for (int k = 0; k < 5; ++k) end[k] = b.bound[k];
+    end[5] = end[4] + harvest_days;
+    std::array<StageDays, 6> out;
+    long long start = 0;
+    for (int k = 0; k < 6; ++k) {
+        const long long last = end[k] < start - 1 ? start - 1 : end[k];
+        std::optional<Date> first_day = add_days(sown, start), last_day = add_days(sown, last);
+        if (!first_day || !last_day) return std::nullopt;
+        out[k] = {*first_day, *last_day, last - start + 1};
+        start = last + 1;
+    }
+    return out;
+}
+
 std::optional<std::string> 发育阶段管理(std::string_view 花生播种日期, const Date& today) {
     std::optional<Date> sown = read_sowing_date(花生播种日期);
     if (!sown) return std::nullopt;

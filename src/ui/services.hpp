@@ -114,7 +114,16 @@ public:
     core::plan::FieldPlan& field_plan() { return data_.state().field_plan; }
     // Saves the rotation plan; a failure is told to the user, the plan in memory keeping every
     // change, and so is a version of the file another hand wrote, kept before it was replaced.
-    bool save_field_plan() { return tell_if_failed(data_.save_field_plan()); }
+    bool save_field_plan() { return tell_if_failed(write_field_plan()); }
+    // Saves the rotation plan without a word: what it did, for the caller to tell.
+    core::SaveResult write_field_plan() {
+        core::SaveResult saved = data_.save_field_plan();
+        plan_unsaved_ = !saved.written;
+        return saved;
+    }
+    // Whether the plan in memory holds changes its file does not: the last write of it failed (the
+    // window saves every edit at once, so nothing else leaves it unwritten).
+    bool field_plan_unsaved() const { return plan_unsaved_; }
     // What the plan's checks know: the store's texts and the program folder's carry-over table.
     // `problem` is set to what to tell the user when the table cannot be used (then no carry-over
     // check is made), and cleared otherwise.
@@ -154,10 +163,19 @@ public:
     core::KeptCopy replace_store_from_backup(store::Json backup, const platform::LocalTime& time);
     // Replaces the rotation plan by a backup's, the plan it replaces kept first: what to tell the user.
     std::string import_field_plan(core::plan::FieldPlan imported, const platform::LocalTime& time) {
-        std::string told = data_.import_field_plan(std::move(imported), time);
+        bool replaced = false, written = false;
+        std::string told = data_.import_field_plan(std::move(imported), time, &replaced, &written);
+        if (replaced) plan_unsaved_ = !written;
         nav.field_plan_replaced();
         return told;
     }
+
+    // The folder this run writes its printed pages into (core/print_page.hpp), made for the first
+    // page, when the print folders runs left behind more than a day ago are removed; made again when
+    // it has gone meanwhile. Nothing, with why in Chinese in `reason`, when it cannot be made.
+    std::optional<std::filesystem::path> print_folder(std::string& reason);
+    // The number of the next page printed in this run: 1, 2, …
+    int next_page_number() { return ++pages_printed_; }
 
     // A size in 96-DPI pixels on this display, and a size on the display in 96-DPI pixels.
     int px(int size) const;
@@ -184,8 +202,12 @@ private:
     core::DataFolder& data_;
     // The store as last written (or read at start), to tell whether the one in memory differs.
     core::FileDigest written_store_ = {};
+    // The last write of the rotation plan failed (or a plan that replaced it was not written).
+    bool plan_unsaved_ = false;
     // A folder was chosen for the next start and the pointer file does not name it yet.
     bool next_start_pending_ = false;
+    std::filesystem::path print_folder_;
+    int pages_printed_ = 0;
 };
 
 }  // namespace ui

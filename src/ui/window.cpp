@@ -2,6 +2,7 @@
 
 #include "core/carry_over.hpp"
 #include "core/file_names.hpp"
+#include "core/print_page.hpp"
 #include "store/json_form.hpp"
 #include "tk/widgets.hpp"
 #include "ui/scale.hpp"
@@ -57,6 +58,15 @@ std::string centred_geometry(int width, int height, int screen_width, int screen
     int x = (screen_width - width) / 2;
     int y = (screen_height - height) / 2;
     return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
+}
+
+std::optional<std::filesystem::path> Services::print_folder(std::string& reason) {
+    if (!print_folder_.empty() && platform::is_directory(print_folder_)) return print_folder_;
+    const std::filesystem::path base = core::print::temporary_base();
+    if (print_folder_.empty()) core::print::remove_old_print_folders(base, std::filesystem::file_time_type::clock::now());
+    std::optional<std::filesystem::path> made = core::print::make_print_folder(base, reason);
+    if (made) print_folder_ = *made;
+    return made;
 }
 
 int Services::px(int size) const { return scaled(size, state().display_scale); }
@@ -116,6 +126,9 @@ core::MoveResult Services::move_data_to(const std::filesystem::path& folder) {
     // The run works in the new folder now and the pointer file names it already.
     if (moved.moved) {
         next_start_pending_ = false;
+        // The new folder holds the plan the run works on now, unless something could not be copied
+        // there: then the plan is written again before the program ends.
+        plan_unsaved_ = moved.trouble;
         nav.field_plan_replaced();
     }
     return moved;

@@ -6,6 +6,7 @@
 #include "ui/content/content_window.hpp"
 #include "ui/editor/editor_window.hpp"
 #include "ui/guidance/guidance_window.hpp"
+#include "ui/guidance/season_calendar.hpp"
 #include "ui/plan/plan_window.hpp"
 #include "ui/scale.hpp"
 #include "ui/settings/settings_window.hpp"
@@ -315,6 +316,61 @@ TEST_F(Look, TextsFitTheGuidanceAndContentWindows) {
     EXPECT_EQ(cget(app->guidance_ui->title_soft, "-font"), "微软雅黑 32 bold");
     EXPECT_EQ(clipped(g), Faults{});
     EXPECT_EQ(clipped(content), Faults{});
+}
+
+// The season calendar's texts lie inside its canvas, each stage's inside its band, the name and
+// the dates side by side, at the size it opens at and at the smallest it can be made.
+TEST_F(Look, TextsFitTheSeasonCalendar) {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
+#endif
+    start();
+    open_guidance();
+    ui::技术界面& g = *app->guidance_ui;
+    call({g.mainmenubar, "invoke", call({g.mainmenubar, "index", "生育期日历"})});
+    settle();
+    ASSERT_TRUE(g.calendar_ui);
+    const ui::生育期日历界面& cal = *g.calendar_ui;
+    const std::string c = cal.canvas;
+    auto bbox = [&](const std::string& tag) {
+        std::vector<int> out;
+        for (const auto& v : tk->call_list({c, "bbox", tag})) out.push_back(std::stoi(v));
+        return out;
+    };
+    auto inside = [](const std::vector<int>& in, const std::vector<int>& out) {
+        return in.size() == 4 && out.size() == 4 && in[0] >= out[0] && in[1] >= out[1] && in[2] <= out[2] &&
+               in[3] <= out[3];
+    };
+    auto faults = [&] {
+        Faults found;
+        const std::vector<int> whole{0, 0, winfo("width", c), winfo("height", c)};
+        for (const auto& item : tk->call_list({c, "find", "all"})) {
+            if (call({c, "type", item}) != "text") continue;
+            if (!inside(bbox(item), whole)) found.push_back("\"" + call({c, "itemcget", item, "-text"}) + "\" leaves the canvas");
+        }
+        for (int k = 0; k < 6; ++k) {
+            const std::string n = std::to_string(k);
+            for (const char* what : {"name", "dates", "tasks"}) {
+                if (!inside(bbox(what + n), bbox("band" + n))) found.push_back(what + n + " leaves its band");
+            }
+            if (bbox("name" + n)[2] >= bbox("dates" + n)[0]) found.push_back("name" + n + " meets its dates");
+            const std::string name = call({c, "itemcget", "name" + n, "-text"});
+            const std::string dates = call({c, "itemcget", "dates" + n, "-text"});
+            if (name != store::developing_stage_names()[k] || dates.ends_with("…")) {
+                found.push_back(name + " " + dates + " is cut");
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(winfo("width", cal.window), px(860));
+    EXPECT_EQ(faults(), Faults{});
+    // The smallest size it can be given.
+    const std::vector<std::string> smallest = tk->call_list({"wm", "minsize", cal.window});
+    ASSERT_EQ(smallest.size(), 2u);
+    call({"wm", "geometry", cal.window, smallest[0] + "x" + smallest[1]});
+    settle();
+    EXPECT_EQ(winfo("height", c), std::stoi(smallest[1]));
+    EXPECT_EQ(faults(), Faults{});
 }
 
 TEST_F(Look, TextsFitTheSettingsWindow) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using testing_support::read_text;
 using testing_support::TempDir;
 using testing_support::UiTest;
@@ -71,6 +74,17 @@ protected:
     }
     std::vector<std::string> row(const std::string& tree, const std::string& id) {
         return tk->call_list({tree, "item", id, "-values"});
+    }
+    // A row of a list clicked.
+    void select(const std::string& tree, const std::string& id) {
+        call({tree, "selection", "set", id});
+        update();
+    }
+    std::string style(const std::string& box) { return call({box, "cget", "-style"}); }
+    // The program's close button (the start window's), as a user presses it.
+    void close_program() {
+        call({app->start_ui->close_command()});
+        update();
     }
 };
 
@@ -403,6 +417,260 @@ TEST_F(PlanWindow, TheChartOfAThousandFieldsDrawsTheRowsInView) {
     EXPECT_EQ(call({chart.canvas, "itemcget", RotationChart::name_tag(999), "-text"}), "地块1000");
     EXPECT_TRUE(tk->call_list({chart.canvas, "find", "withtag", RotationChart::name_tag(0)}).empty());
     EXPECT_FALSE(tk->call_list({chart.canvas, "find", "withtag", RotationChart::cell_tag(999, 5)}).empty());
+}
+
+TEST_F(PlanWindow, RefusedTextStaysWithItsFieldAndSeasonWhateverTheUserDoesMeanwhile) {
+    start_with_table();
+    open_plan();
+    press(ui().add_field_button);
+    type(ui().field_name, "东大块");
+    add_season("2024", "春", "玉米");
+    add_season("2025", "春", "花生");
+    add_season("2026", "春", "玉米");
+    ASSERT_EQ(ui().selected_season(), 2u);
+
+    // The field's area and the last season's year refused, both named, both marked.
+    type(ui().field_area, "-3");
+    type(ui().season_year, "0");
+    EXPECT_EQ(style(ui().field_area), "Refused.TEntry");
+    EXPECT_EQ(style(ui().season_year), "Refused.TEntry");
+    EXPECT_EQ(style(ui().field_name), "");
+    EXPECT_TRUE(has(status(), "-3") && has(status(), "“0”")) << status();
+
+    // Where the refused season is now, after each move (the first season deleted moves it up).
+    std::size_t at = 2;
+    const struct {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"another season selected", [&] { select(ui().seasons_tree, "s0"); }},
+        {"another field added and selected", [&] { press(ui().add_field_button); }},
+        {"another field selected", [&] { select(ui().fields_tree, "f1"); }},
+        {"another field deleted", [&] {
+             select(ui().fields_tree, "f1");
+             press(ui().delete_field_button);
+         }},
+        {"a season added", [&] { press(ui().add_season_button); }},
+        {"a season before it deleted", [&] {
+             select(ui().seasons_tree, "s0");
+             press(ui().delete_season_button);
+             at = 1;
+         }},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.move();
+        // Elsewhere the boxes show that field's (season's) own values, unmarked.
+        if (ui().selected_field() != 0u) {
+            EXPECT_NE(call({ui().field_area, "get"}), "-3");
+            EXPECT_EQ(style(ui().field_area), "");
+        }
+        select(ui().fields_tree, "f0");
+        EXPECT_EQ(call({ui().field_area, "get"}), "-3");
+        EXPECT_EQ(style(ui().field_area), "Refused.TEntry");
+        select(ui().seasons_tree, "s" + std::to_string(at));
+        EXPECT_EQ(call({ui().season_year, "get"}), "0");
+        EXPECT_EQ(style(ui().season_year), "Refused.TEntry");
+        EXPECT_TRUE(has(status(), "-3") && has(status(), "“0”")) << status();
+        // The records keep their values meanwhile.
+        EXPECT_FALSE(saved_plan().fields[0].area);
+        EXPECT_EQ(saved_plan().fields[0].seasons[at].year, 2026);
+    }
+    EXPECT_EQ(saved_plan().fields.size(), 1u);
+
+    // Put right, each is taken and its mark and message go.
+    type(ui().season_year, "2027");
+    EXPECT_EQ(style(ui().season_year), "");
+    EXPECT_FALSE(has(status(), "“0”")) << status();
+    type(ui().field_area, "3");
+    EXPECT_EQ(style(ui().field_area), "");
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(saved_plan().fields[0].area, 3.0);
+    EXPECT_EQ(saved_plan().fields[0].seasons[at].year, 2027);
+}
+
+TEST_F(PlanWindow, ASeasonTwiceInAYearKeepsBothTypedValuesWhenTheUserGoesElsewhere) {
+    start_with_table();
+    open_plan();
+    press(ui().add_field_button);
+    add_season("2025", "春", "花生");
+    add_season("2026", "夏", "玉米");
+    // The second season made 2025's spring: refused, both boxes kept as typed.
+    call({ui().season_year, "delete", 0, "end"});
+    call({ui().season_year, "insert", 0, "2025"});
+    pick(ui().season_season, ui().season_seasonV, "春");
+    EXPECT_TRUE(has(status(), "2025")) << status();
+    select(ui().seasons_tree, "s0");
+    EXPECT_EQ(tk->get_var(ui().season_seasonV), "春");
+    select(ui().seasons_tree, "s1");
+    EXPECT_EQ(call({ui().season_year, "get"}), "2025");
+    EXPECT_EQ(tk->get_var(ui().season_seasonV), "春");
+    EXPECT_EQ(style(ui().season_season), "Refused.TCombobox");
+    EXPECT_EQ(row(ui().seasons_tree, "s1")[1], "夏");
+    EXPECT_EQ(saved_plan().fields[0].seasons[1].season, "夏");
+}
+
+TEST_F(PlanWindow, ClosingWithRefusedTextAsksAndOnlyYesDropsIt) {
+    start_with_table();
+    open_plan();
+    press(ui().add_field_button);
+    type(ui().field_name, "东大块");
+    add_season("2025", "春", "花生");
+    type(ui().field_area, "-3");
+    // Typed and not left yet: it counts as typed all the same.
+    select(ui().fields_tree, "f0");
+    call({ui().season_year, "delete", 0, "end"});
+    call({ui().season_year, "insert", 0, "明年"});
+
+    // The plan window's close button, then the program's: "no" keeps the window and the text.
+    const struct {
+        const char* what;
+        std::function<void()> close;
+        const char* title;
+    } closes[] = {
+        {"the plan window", [&] { close_plan(); }, "关闭轮作计划"},
+        {"the program", [&] { close_program(); }, "退出 Tesmir"},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.what);
+        dialogs.calls.clear();
+        dialogs.answers.push_back(false);
+        c.close();
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].kind, "ask");
+        EXPECT_EQ(dialogs.calls[0].title, c.title);
+        EXPECT_TRUE(dialogs.calls[0].default_no);
+        for (const char* named : {"东大块", "-3", "明年"}) {
+            EXPECT_TRUE(has(dialogs.calls[0].message, named)) << dialogs.calls[0].message;
+        }
+        ASSERT_TRUE(tk->has_main_window());
+        ASSERT_FALSE(app->plan_window.empty());
+        EXPECT_EQ(call({ui().field_area, "get"}), "-3");
+        EXPECT_EQ(call({ui().season_year, "get"}), "明年");
+    }
+
+    // "Yes" closes the window; reopened, it shows the records' values and closes without a word.
+    dialogs.answers.push_back(true);
+    close_plan();
+    EXPECT_TRUE(app->plan_window.empty());
+    open_plan();
+    EXPECT_EQ(call({ui().field_area, "get"}), "");
+    EXPECT_EQ(call({ui().season_year, "get"}), "2025");
+    dialogs.calls.clear();
+    close_plan();
+    EXPECT_TRUE(app->plan_window.empty());
+    EXPECT_TRUE(dialogs.calls.empty());
+
+    // "Yes" when the program closes ends it.
+    open_plan();
+    type(ui().field_area, "-3");
+    dialogs.answers.push_back(true);
+    close_program();
+    EXPECT_FALSE(tk->has_main_window());
+}
+
+TEST_F(PlanWindow, ClosingTheProgramAfterTheRecordCouldNotBeWrittenAsksFirst) {
+    using Answer = platform::Dialogs::Answer;
+    const struct {
+        const char* what;
+        std::vector<Answer> answers;
+        bool fix_while_asking;  // the user frees the file while the question is open
+        bool ends;
+        bool written;  // the record holds the change afterwards
+    } cases[] = {
+        {"cancel: back to the program", {Answer::Cancel}, false, false, false},
+        {"no: quit without saving", {Answer::No}, false, true, false},
+        {"yes, and the save works", {Answer::Yes}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (app) {
+            TearDown();
+            std::filesystem::remove_all(data_folder());
+            state = {};
+            dialogs = {};
+        }
+        start_with_table();
+        open_plan();
+        std::filesystem::create_directories(plan_file());  // a folder where the record should be
+        press(ui().add_field_button);
+        type(ui().field_name, "东大块");
+        ASSERT_FALSE(dialogs.calls.empty());
+        ASSERT_EQ(dialogs.calls.back().title, "保存失败");
+        dialogs.calls.clear();
+        dialogs.choices.assign(c.answers.begin(), c.answers.end());
+        dialogs.while_asking = [&] {
+            if (c.fix_while_asking) std::filesystem::remove(plan_file());
+        };
+        close_program();
+        dialogs.while_asking = nullptr;
+
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        const auto& q = dialogs.calls[0];
+        EXPECT_EQ(q.kind, "ask3");
+        EXPECT_EQ(q.title, "退出 Tesmir");
+        EXPECT_TRUE(has(q.message, "轮作计划中有修改还没有保存")) << q.message;
+        EXPECT_TRUE(has(q.message, plan_file().string())) << q.message;
+        EXPECT_TRUE(has(q.message, "原因：")) << q.message;
+        EXPECT_TRUE(has(q.detail, "是：再次保存") && has(q.detail, "否：不保存") && has(q.detail, "取消：返回程序"))
+            << q.detail;
+        EXPECT_EQ(tk->has_main_window(), !c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(state.field_plan.fields.at(0).name, "东大块");
+        }
+        EXPECT_EQ(std::filesystem::is_regular_file(plan_file()), c.written);
+        if (c.written) {
+            EXPECT_EQ(saved_plan().fields.at(0).name, "东大块");
+        }
+    }
+}
+
+TEST_F(PlanWindow, AnUnusableCarryOverTableIsToldInABoxOnceAndTheOtherChecksRun) {
+    const struct {
+        const char* what;
+        std::optional<std::string> table;
+        const char* reason;
+    } cases[] = {
+        {"missing", std::nullopt, "找不到"},
+        {"damaged", std::string("有效成分;间隔\n咪唑乙烟酸;36\n"), "无法使用"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (app) {
+            TearDown();
+            std::filesystem::remove_all(data_folder());
+            std::filesystem::remove(program.path() / "除草剂后茬表.txt");
+            state = {};
+            dialogs = {};
+        }
+        testing_support::ProgramFiles files;
+        files.store = testing_support::kSmallStore;
+        files.carry_over = c.table;
+        start(files);
+        const std::size_t before = dialogs.calls.size();
+        open_plan();
+        ASSERT_EQ(dialogs.calls.size(), before + 1);
+        const auto& told = dialogs.calls.back();
+        EXPECT_EQ(told.kind, "warning");
+        EXPECT_TRUE(has(told.message, "除草剂后茬表.txt")) << told.message;
+        EXPECT_TRUE(has(told.message, c.reason)) << told.message;
+        EXPECT_TRUE(has(status(), "除草剂后茬表.txt")) << status();
+
+        // The checks that need no table run: peanut after peanut.
+        press(ui().add_field_button);
+        add_season("2025", "春", "花生", "咪唑乙烟酸");
+        add_season("2026", "春", "花生");
+        press(ui().season_planned);
+        const std::string checks = text_of(ui().checks_text);
+        EXPECT_TRUE(has(checks, "【不宜】")) << checks;
+        EXPECT_FALSE(has(checks, "咪唑乙烟酸")) << checks;
+
+        // Once a run: the window opened again says it on its status line only.
+        close_plan();
+        open_plan();
+        EXPECT_EQ(dialogs.calls.size(), before + 1);
+        EXPECT_TRUE(has(status(), "除草剂后茬表.txt")) << status();
+    }
 }
 
 }  // namespace

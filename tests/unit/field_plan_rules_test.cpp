@@ -267,10 +267,10 @@ TEST(FieldPlanRules, EveryRuleNamesASourceOfTheLedger) {
     std::stringstream ledger;
     ledger << in.rdbuf();
     const std::string text = ledger.str();
-    const auto section = text.find("## 轮作计划的规则");
-    ASSERT_NE(section, std::string::npos);
+    ASSERT_NE(text.find("## 轮作计划的规则"), std::string::npos);
+    // A rule may cite a source the ledger lists for other texts too: one key for one source.
     for (const std::string& key : core::plan::rule_source_keys()) {
-        const auto entry = text.find("\n- [" + key + "] ", section);
+        const auto entry = text.find("\n- [" + key + "] ");
         ASSERT_NE(entry, std::string::npos) << key;
         EXPECT_EQ(text.find("\n  - 原文：“", entry), text.find('\n', entry + 1)) << key << " has no quote under it";
     }

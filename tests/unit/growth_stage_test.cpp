@@ -266,3 +266,109 @@ TEST(GrowthStage, ExtraRunsAfterTheDayAreIgnored) {
     // The time of day must not shift the date: 10 and 30 are not month or day.
     check_stages("2024/3/8 10:30", {{{2024, 3, 23}, 15, kEmergence}, {{2024, 3, 24}, 16, kSeedling}});
 }
+
+TEST(Date, DayNumbersTurnBackIntoDates) {
+    for (const Date& d : {Date{1, 1, 1}, Date{1969, 12, 31}, Date{1970, 1, 1}, Date{2000, 2, 29}, Date{2024, 2, 29},
+                          Date{2024, 3, 1}, Date{2100, 3, 1}, Date{9999, 12, 31}}) {
+        EXPECT_EQ(show(store::date_of_day_number(store::day_number(d))), show(d));
+    }
+    EXPECT_EQ(show(store::date_of_day_number(-1)), "(none)");
+    EXPECT_EQ(show(store::date_of_day_number(store::day_number({9999, 12, 31}) + 1)), "(none)");
+}
+
+TEST(Date, AddingDaysCrossesMonthsYearsAndLeapDays) {
+    const struct {
+        Date from;
+        long long days;
+        const char* to;
+    } cases[] = {
+        {{2024, 2, 28}, 1, "2024-2-29"},   {{2024, 2, 28}, 2, "2024-3-1"},    {{2023, 2, 28}, 1, "2023-3-1"},
+        {{1900, 2, 28}, 1, "1900-3-1"},    {{2000, 2, 28}, 1, "2000-2-29"},   {{2026, 12, 31}, 1, "2027-1-1"},
+        {{2027, 1, 1}, -1, "2026-12-31"},  {{2024, 3, 1}, -1, "2024-2-29"},   {{2024, 1, 1}, 366, "2025-1-1"},
+        {{2026, 10, 1}, 142, "2027-2-20"}, {{9999, 12, 31}, 1, "(none)"},    {{1, 1, 1}, -1, "(none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.from) + " + " + std::to_string(c.days));
+        EXPECT_EQ(show(store::add_days(c.from, c.days)), c.to);
+    }
+}
+
+namespace {
+
+std::string show(const store::StageDays& s) {
+    return show(s.first) + ".." + show(s.last) + " (" + std::to_string(s.days) + ")";
+}
+
+}  // namespace
+
+TEST(StageDates, EachStageRunsFromTheDayAfterTheOneBeforeToItsBound) {
+    const struct {
+        const char* what;
+        Date sown;
+        std::vector<std::string> stages;
+    } cases[] = {
+        {"early table, leap year",
+         {2024, 3, 1},
+         {"2024-3-1..2024-3-16 (16)", "2024-3-17..2024-4-10 (25)", "2024-4-11..2024-5-5 (25)",
+          "2024-5-6..2024-6-4 (30)", "2024-6-5..2024-7-4 (30)", "2024-7-5..2024-8-3 (30)"}},
+        {"early table across 29 February",
+         {2024, 2, 10},
+         {"2024-2-10..2024-2-25 (16)", "2024-2-26..2024-3-21 (25)", "2024-3-22..2024-4-15 (25)",
+          "2024-4-16..2024-5-15 (30)", "2024-5-16..2024-6-14 (30)", "2024-6-15..2024-7-14 (30)"}},
+        {"early table, the same days of a year without 29 February",
+         {2023, 2, 10},
+         {"2023-2-10..2023-2-25 (16)", "2023-2-26..2023-3-22 (25)", "2023-3-23..2023-4-16 (25)",
+          "2023-4-17..2023-5-16 (30)", "2023-5-17..2023-6-15 (30)", "2023-6-16..2023-7-15 (30)"}},
+        {"late table",
+         {2024, 7, 1},
+         {"2024-7-1..2024-7-8 (8)", "2024-7-9..2024-7-28 (20)", "2024-7-29..2024-8-22 (25)",
+          "2024-8-23..2024-9-21 (30)", "2024-9-22..2024-10-21 (30)", "2024-10-22..2024-11-20 (30)"}},
+        {"late table into the next year",
+         {2026, 10, 1},
+         {"2026-10-1..2026-10-8 (8)", "2026-10-9..2026-10-28 (20)", "2026-10-29..2026-11-22 (25)",
+          "2026-11-23..2026-12-22 (30)", "2026-12-23..2027-1-21 (30)", "2027-1-22..2027-2-20 (30)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const store::StageBounds bounds = store::stage_bounds(c.sown);
+        const auto stages = store::stage_dates(c.sown, bounds);
+        ASSERT_TRUE(stages);
+        std::vector<std::string> shown;
+        for (const auto& s : *stages) shown.push_back(show(s));
+        EXPECT_EQ(shown, c.stages);
+        // Each stage's days are the days the current advice names with that stage.
+        for (int k = 0; k < 6; ++k) {
+            const auto& s = (*stages)[k];
+            for (const Date& d : {s.first, s.last}) {
+                const long long count = store::day_number(d) - store::day_number(c.sown);
+                EXPECT_EQ(store::stage_index_for_days(count, bounds), k) << show(d);
+            }
+        }
+    }
+}
+
+TEST(StageDates, AStageWithoutDaysOfItsOwnAndTheEndOfTheCalendar) {
+    // A table whose second stage ends where the first does: it has no day, and the third stage
+    // starts the day after the first ends.
+    const store::StageBounds bounds{{10, 10, 20, 30, 40}};
+    const auto stages = store::stage_dates({2024, 12, 25}, bounds, 5);
+    ASSERT_TRUE(stages);
+    EXPECT_EQ(show((*stages)[0]), "2024-12-25..2025-1-4 (11)");
+    EXPECT_EQ(show((*stages)[1]), "2025-1-5..2025-1-4 (0)");
+    EXPECT_EQ(show((*stages)[2]), "2025-1-5..2025-1-14 (10)");
+    EXPECT_EQ(show((*stages)[5]), "2025-2-4..2025-2-8 (5)");
+    EXPECT_EQ(store::stage_index_for_days(10, bounds), 0);
+    EXPECT_EQ(store::stage_index_for_days(11, bounds), 2);
+
+    // A sowing date whose harvest would fall after the year 9999 gives no calendar.
+    EXPECT_FALSE(store::stage_dates({9999, 12, 1}, store::stage_bounds({9999, 12, 1})));
+    EXPECT_TRUE(store::stage_dates({9999, 5, 1}, store::stage_bounds({9999, 5, 1})));
+}
+
+TEST(StageDates, DaysBeforeSowingAndAfterTheTableKeepToTheEnds) {
+    const store::StageBounds bounds = store::stage_bounds({2024, 3, 1});
+    EXPECT_EQ(store::stage_index_for_days(-5, bounds), 0);
+    EXPECT_EQ(store::stage_index_for_days(125, bounds), 4);
+    EXPECT_EQ(store::stage_index_for_days(126, bounds), 5);
+    EXPECT_EQ(store::stage_index_for_days(100000, bounds), 5);
+}

@@ -1,5 +1,6 @@
 #include "ui/content/content_window.hpp"
 
+#include "core/print_page.hpp"
 #include "platform/files.hpp"
 #include "tk/widgets.hpp"
 #include "ui/content/picture_logic.hpp"
@@ -30,6 +31,8 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     auto cmd = [&](tk::Callback fn) -> const tk::Command& { return command(std::move(fn)); };
 
     crop_label = tk::child_path(master, "crop_label");
+    title_ = title;
+    text_ = text;
     tk.call({"ttk::label", crop_label, "-style", kLabelStyle, "-text", title, "-anchor", "center", "-font",
              std::vector<std::string>{"宋体", "32", "bold"}});
     tk.call({"pack", crop_label, "-fill", "x"});
@@ -53,7 +56,7 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     button_pic_frame = tk::child_path(pic_frame, "buttons");
     tk.call({"ttk::frame", button_pic_frame});
     tk.call({"pack", button_pic_frame, "-fill", "x"});
-    for (int c : {0, 1, 2}) tk.call({"grid", "columnconfigure", button_pic_frame, c, "-weight", 1});
+    for (int c : {0, 1, 2, 3}) tk.call({"grid", "columnconfigure", button_pic_frame, c, "-weight", 1});
     last_button = tk::child_path(button_pic_frame, "last");
     tk.call({"ttk::button", last_button, "-style", kButtonStyle, "-text", "上一张", "-command",
              cmd([this](const tk::Args&) { pic_last(); }).name()});
@@ -66,6 +69,10 @@ void 按钮技术内容显示界面::添加部件(const std::string& title, cons
     tk.call({"ttk::button", next_button, "-style", kButtonStyle, "-text", "下一张", "-command",
              cmd([this](const tk::Args&) { pic_next(); }).name()});
     tk.call({"grid", next_button, "-row", 0, "-column", 2});
+    print_button = tk::child_path(button_pic_frame, "print");
+    tk.call({"ttk::button", print_button, "-style", kButtonStyle, "-text", "打印", "-command",
+             cmd([this](const tk::Args&) { print_page(); }).name()});
+    tk.call({"grid", print_button, "-row", 0, "-column", 3});
 
     std::string picture_frame = tk::child_path(pic_frame, "picture");
     pic_text = tk::scrolled_text(tk, picture_frame, {"-background", "wheat"});
@@ -257,6 +264,32 @@ void 按钮技术内容显示界面::open_picture_event() {
     // lying in a picture folder is never started.
     if (!platform::is_regular_file(file) || shown_path_ != path) return;
     svc_.documents.open_quietly(file);
+}
+
+void 按钮技术内容显示界面::print_page() {
+    // The entry the window is at, whether its picture is shown, still being decoded or refused: the
+    // page says why when it cannot hold it. Without a list, the default picture when one is shown.
+    std::optional<core::print::PagePicture> picture;
+    if (!pic_path_list.empty()) {
+        if (pic_index < 0 || pic_index > static_cast<int>(pic_path_list.size()) - 1) pic_index = 0;
+        picture = core::print::picture_for_page(platform::to_path(pic_path_list[static_cast<std::size_t>(pic_index)]));
+    } else if (!shown_path_.empty()) {
+        picture = core::print::picture_for_page(platform::to_path(shown_path_));
+    }
+    const std::string html = core::print::page_html(title_, text_, picture);
+
+    std::string reason;
+    const std::optional<std::filesystem::path> folder = svc_.print_folder(reason);
+    if (!folder) {
+        svc_.dialogs.error("打印失败", "无法写入打印页：\n" + reason);
+        return;
+    }
+    const std::filesystem::path file = *folder / platform::to_path(core::print::page_file_name(svc_.next_page_number()));
+    if (auto failure = platform::write_file_atomic(file, html)) {
+        svc_.dialogs.error("打印失败", "无法写入打印页：\n" + platform::to_utf8(file) + "\n\n原因：" + *failure);
+        return;
+    }
+    svc_.documents.open_file(file, "打印页");
 }
 
 void 按钮技术内容显示界面::关闭_技术显示() {

@@ -27,6 +27,10 @@ public:
     void frame_resize(int width);
     void open_picture_event();
     void 关闭_技术显示();
+    // "打印": the title, the text and the picture the window is at written into a page of their own,
+    // opened in the desktop's browser to be printed or kept as PDF.
+    void print_page();
+
     // Marks every match of a search in the text and brings the first into view.
     void show_matches(const std::string& query);
 
@@ -45,6 +49,7 @@ public:
     std::string pic_frame;
     std::string button_pic_frame;
     std::string last_button, next_button;
+    std::string print_button;
     std::string pic_label;
     std::string pic_text;  // the picture area
     std::string image;     // this window's own picture image
@@ -89,6 +94,8 @@ private:
     // What the area shows: the file (a picture, or the reason it was refused for its cost; empty for
     // a file that is no picture), and the decoded copy behind a picture.
     std::string shown_path_;
+    // What the window was opened with, as the printed page shows it.
+    std::string title_, text_;
     std::shared_ptr<const platform::DecodedPicture> decoded_;
 };
 

@@ -3,15 +3,14 @@
 #pragma once
 
 #include "store/date.hpp"
+#include "store/growth_stage.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace ui {
 
-// Harvest is due from the day after the last stage of the table ends; this many days later it is
-// taken to be over.
-inline constexpr int kHarvestDays = 30;
+using store::kHarvestDays;
 
 // The text for the sowing-date entry's text on `today`, read as "当前建议" reads it (an empty entry
 // stands for the default date "当前建议" fills in), e.g.

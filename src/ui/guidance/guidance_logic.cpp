@@ -151,4 +151,10 @@ std::string current_advice_default_date(int year) {
     return buf;
 }
 
+std::string unreadable_date_message(const std::string& date) {
+    const std::string how = "\n请按“2024年3月8日”的格式填写播种日期。";
+    if (date.empty()) return "没有填写播种日期，无法推算花生的发育阶段。" + how;
+    return "播种日期“" + date + "”无法识别为日期，无法推算花生的发育阶段。" + how;
+}
+
 }  // namespace ui

@@ -59,4 +59,8 @@ std::string 轮作模式文本(const std::string& rotation_crop, const std::vect
 // The sowing date "当前建议" uses when the entry is empty: "{}年03月08日".
 std::string current_advice_default_date(int year);
 
+// What the user is told when a sowing date (the entry's text) cannot be read as a date, so that
+// no growth stage can be worked out from it.
+std::string unreadable_date_message(const std::string& date);
+
 }  // namespace ui

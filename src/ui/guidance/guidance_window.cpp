@@ -11,6 +11,7 @@
 #include "ui/guidance/crop_progress.hpp"
 #include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/search_window.hpp"
+#include "ui/guidance/season_calendar.hpp"
 #include "ui/styles.hpp"
 
 namespace ui {
@@ -115,6 +116,8 @@ void 技术界面::添加部件() {
              cmd([this](const tk::Args&) { helptext(); }).name()});
     tk.call({mainmenubar, "add", "command", "-label", "查找", "-command",
              cmd([this](const tk::Args&) { 查找(); }).name()});
+    tk.call({mainmenubar, "add", "command", "-label", "生育期日历", "-command",
+             cmd([this](const tk::Args&) { 生育期日历(); }).name()});
     tk.call({master, "configure", "-menu", mainmenubar});
 
     title_soft = tk::child_path(master, "title_soft");
@@ -378,8 +381,7 @@ std::string 技术界面::rotation_pattern_text() const {
     }
     std::optional<std::string> stage = store::发育阶段管理(date, svc_.clock.today());
     if (!stage) {
-        svc_.dialogs.warning("提醒", "播种日期“" + date +
-                                         "”无法识别为日期，无法推算花生的发育阶段。\n请按“2024年3月8日”的格式填写播种日期。");
+        svc_.dialogs.warning("提醒", unreadable_date_message(date));
         return nullptr;
     }
     tk_.set_var(花生发育阶段V, *stage);
@@ -432,6 +434,8 @@ bool 技术界面::换上导入的数据() {
     const bool saved = 显示种植参数();
     // An open search lists the texts of the store it was opened on.
     if (search_ui && tk::window_exists(tk_, search_ui->window)) search_ui->refresh();
+    // So does an open calendar: the sowing date and the stages' advice are the imported ones.
+    if (calendar_ui && tk::window_exists(tk_, calendar_ui->window)) calendar_ui->redraw();
     return saved;
 }
 
@@ -450,6 +454,30 @@ void 技术界面::关闭查找() {
     if (tk::window_exists(tk_, window)) tk_.call({"destroy", window});
     // Its own close command is running: let it go once the event is done.
     svc_.toplevels.retire(std::move(search_ui));
+}
+
+void 技术界面::生育期日历() {
+    const std::string date = sowing_entry();
+    const bool open = calendar_ui && tk::window_exists(tk_, calendar_ui->window);
+    if (!store::read_sowing_date(date)) {
+        if (open) calendar_ui->redraw();
+        svc_.dialogs.warning("提醒", unreadable_date_message(date));
+        return;
+    }
+    if (open) {
+        calendar_ui->redraw();
+        calendar_ui->raise();
+        return;
+    }
+    calendar_ui = std::make_unique<生育期日历界面>(svc_, *this);
+}
+
+void 技术界面::关闭日历() {
+    if (!calendar_ui) return;
+    std::string window = calendar_ui->window;
+    if (tk::window_exists(tk_, window)) tk_.call({"destroy", window});
+    // Its own close command is running: let it go once the event is done.
+    svc_.toplevels.retire(std::move(calendar_ui));
 }
 
 void 技术界面::关闭_技术指导窗口() {

@@ -16,6 +16,7 @@
 namespace ui {
 
 class 查找界面;
+class 生育期日历界面;
 class 按钮技术内容显示界面;
 
 class 技术界面 : public WindowBase {
@@ -67,6 +68,14 @@ public:
     void 查找();
     void 关闭查找();
     std::unique_ptr<查找界面> search_ui;
+    // "生育期日历": opens the season calendar for the sowing date in the panel, or draws the open one
+    // anew and brings it to the front; a date that cannot be read is told as the current advice
+    // tells it, and no calendar opens for it.
+    void 生育期日历();
+    void 关闭日历();
+    std::unique_ptr<生育期日历界面> calendar_ui;
+    // The sowing date as the panel's entry shows it.
+    std::string sowing_entry() const { return text(花生播种日期V); }
 
     // Widget paths and text variables, for the handlers and for tests.
     std::string mainmenubar;

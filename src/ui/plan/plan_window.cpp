@@ -42,6 +42,10 @@ std::vector<std::string> herbicide_names(const std::filesystem::path& table_file
     return names;
 }
 
+// The styles of a box holding text that could not be taken.
+constexpr const char* kRefusedEntry = "Refused.TEntry";
+constexpr const char* kRefusedCombobox = "Refused.TCombobox";
+
 std::string item_id(char kind, std::size_t index) { return std::string(1, kind) + std::to_string(index); }
 
 std::optional<std::size_t> index_of(const std::string& id) {
@@ -93,14 +97,12 @@ std::string ranking_text(const plan::Field& field, const plan::Knowledge& knowle
 
 轮作计划界面::轮作计划界面(Services& services, std::string master_)
     : WindowBase(services, std::move(master_), false) {
-    std::string problem;
-    knowledge_ = svc_.plan_knowledge(problem);
+    knowledge_ = svc_.plan_knowledge(carry_over_problem_);
     build();
     refresh_chart();
     refresh_fields();
     if (!plan().fields.empty()) select_field(0);
     else select_field(std::nullopt);
-    if (!problem.empty()) tell("不检查除草剂残留：" + problem);
 }
 
 std::string 轮作计划界面::labelled(const std::string& frame, const std::string& name, const std::string& text,
@@ -123,6 +125,10 @@ void 轮作计划界面::build() {
     // The selected row stands out from the others.
     tk.call({"ttk::style", "map", "Plan.Treeview", "-background", std::vector<std::string>{"selected", "#4a6984"},
              "-foreground", std::vector<std::string>{"selected", "white"}});
+    // A box holding text that could not be taken shows it in the status line's red.
+    tk.call({"ttk::style", "configure", kRefusedEntry, "-foreground", "firebrick"});
+    tk.call({"ttk::style", "configure", kRefusedCombobox, "-foreground", "firebrick"});
+    tk.call({"ttk::style", "map", kRefusedCombobox, "-foreground", std::vector<std::string>{"readonly", "firebrick"}});
 
     body = tk::child_path(master, "body");
     tk.call({"ttk::frame", body, "-padding", pad});
@@ -322,6 +328,105 @@ void 轮作计划界面::pick_from_chart(std::size_t field, std::optional<std::s
 
 void 轮作计划界面::tell(const std::string& message) { tk_.set_var(statusV, message); }
 
+void 轮作计划界面::show_refused() {
+    std::vector<const Refused*> shown;
+    if (field_) {
+        if (auto it = refused_fields_.find(*field_); it != refused_fields_.end()) shown.push_back(&it->second);
+        if (season_) {
+            if (auto it = refused_seasons_.find({*field_, *season_}); it != refused_seasons_.end()) shown.push_back(&it->second);
+        }
+    }
+    const std::pair<const std::string*, const std::string*> boxes[] = {
+        {&field_nameV, &field_name}, {&field_areaV, &field_area}, {&season_yearV, &season_year}, {&season_seasonV, &season_season}};
+    std::string message;
+    for (const auto& [var, box] : boxes) {
+        bool refused = false;
+        for (const Refused* r : shown) {
+            for (const auto& [typed_var, text] : r->typed) {
+                if (typed_var != *var) continue;
+                refused = true;
+                if (tk_.get_var(*var) != text) tk_.set_var(*var, text);
+            }
+        }
+        const bool combobox = box == &season_season;
+        tk_.call({*box, "configure", "-style", refused ? (combobox ? kRefusedCombobox : kRefusedEntry) : ""});
+    }
+    for (const Refused* r : shown) message += (message.empty() ? "" : "\n") + r->message;
+    if (message.empty() && !carry_over_problem_.empty()) message = "不检查除草剂残留：" + carry_over_problem_;
+    tell(message);
+}
+
+void 轮作计划界面::keep_refused(bool season, Refused refused) {
+    if (!season && field_) {
+        if (!refused.typed.empty()) refused_fields_[*field_] = std::move(refused);
+        else refused_fields_.erase(*field_);
+    }
+    if (season && field_ && season_) {
+        if (!refused.typed.empty()) refused_seasons_[{*field_, *season_}] = std::move(refused);
+        else refused_seasons_.erase({*field_, *season_});
+    }
+    show_refused();
+}
+
+void 轮作计划界面::forget_field(std::size_t index) {
+    std::map<std::size_t, Refused> fields;
+    for (auto& [i, r] : refused_fields_) {
+        if (i != index) fields.emplace(i > index ? i - 1 : i, std::move(r));
+    }
+    refused_fields_ = std::move(fields);
+    std::map<std::pair<std::size_t, std::size_t>, Refused> seasons;
+    for (auto& [at, r] : refused_seasons_) {
+        if (at.first != index) seasons.emplace(std::pair(at.first > index ? at.first - 1 : at.first, at.second), std::move(r));
+    }
+    refused_seasons_ = std::move(seasons);
+}
+
+void 轮作计划界面::forget_season(std::size_t field, std::size_t index) {
+    std::map<std::pair<std::size_t, std::size_t>, Refused> seasons;
+    for (auto& [at, r] : refused_seasons_) {
+        if (at.first != field) seasons.emplace(at, std::move(r));
+        else if (at.second != index) seasons.emplace(std::pair(field, at.second > index ? at.second - 1 : at.second), std::move(r));
+    }
+    refused_seasons_ = std::move(seasons);
+}
+
+std::string 轮作计划界面::refused_list() const {
+    std::string list;
+    const auto& fields = svc_.state().field_plan.fields;
+    for (const auto& [i, r] : refused_fields_) {
+        if (i < fields.size()) list += "地块“" + fields[i].name + "”：" + r.message + "\n";
+    }
+    for (const auto& [at, r] : refused_seasons_) {
+        if (at.first >= fields.size() || at.second >= fields[at.first].seasons.size()) continue;
+        list += "地块“" + fields[at.first].name + "”的第 " + std::to_string(at.second + 1) + " 个茬口（" +
+                season_title(fields[at.first].seasons[at.second]) + "）：" + r.message + "\n";
+    }
+    return list;
+}
+
+bool 轮作计划界面::may_close(bool quitting) {
+    // A second press of a close button while the question is open adds nothing.
+    if (asking_close_) return false;
+    if (!tk::window_exists(tk_, master)) return true;
+    apply_field();
+    apply_season();
+    if (!tk::window_exists(tk_, master)) return true;
+    if (!has_refused()) return true;
+    asking_close_ = true;
+    const AfterDialog after = before_dialog();
+    const bool drop = after.services().dialogs.ask_yes_no(
+        quitting ? "退出 Tesmir" : "关闭轮作计划",
+        std::string("轮作计划中有填写的内容没有被接受，") + (quitting ? "现在退出" : "关闭窗口") +
+            "将丢弃这些内容：\n\n" + refused_list(),
+        std::string("是：") + (quitting ? "退出" : "关闭窗口") + "，丢弃这些内容\n否：返回轮作计划窗口，改正后再关闭",
+        platform::Preset::No);
+    if (!after.open()) return true;
+    asking_close_ = false;
+    // The text goes with the window; should the program not end after all (a later question), it
+    // stays, and a later close asks again.
+    return drop;
+}
+
 void 轮作计划界面::put_text(const std::string& area, const std::string& text) {
     tk_.call({area, "configure", "-state", "normal"});
     tk_.call({area, "delete", "1.0", "end"});
@@ -385,6 +490,7 @@ void 轮作计划界面::fill_field_boxes() {
         tk_.call({w, "configure", "-state", state});
     }
     tk_.call({field_soil, "configure", "-state", has ? "readonly" : "disabled"});
+    show_refused();
 }
 
 void 轮作计划界面::fill_season_boxes() {
@@ -405,6 +511,7 @@ void 轮作计划界面::fill_season_boxes() {
     for (const auto& w : {season_season, herbicide_pick, problem_pick}) {
         tk_.call({w, "configure", "-state", has ? "readonly" : "disabled"});
     }
+    show_refused();
 }
 
 void 轮作计划界面::select_field(std::optional<std::size_t> index) {
@@ -433,6 +540,10 @@ void 轮作计划界面::on_field_selected() {
     if (selected.empty()) return;
     const std::optional<std::size_t> index = index_of(selected.front());
     if (index == field_) return;
+    // What the boxes hold belongs to the field and season they show: taken, or kept as refused.
+    apply_field();
+    apply_season();
+    if (!tk::window_exists(tk_, master)) return;
     select_field(index);
 }
 
@@ -441,6 +552,8 @@ void 轮作计划界面::on_season_selected() {
     if (selected.empty()) return;
     const std::optional<std::size_t> index = index_of(selected.front());
     if (index == season_) return;
+    apply_season();
+    if (!tk::window_exists(tk_, master)) return;
     select_season(index);
 }
 
@@ -449,18 +562,23 @@ void 轮作计划界面::apply_field() {
     applying_ = true;
     plan::Field& f = plan().fields[*field_];
     const plan::Field before = f;
-    std::string refused;
+    Refused refused;
+    auto refuse = [&refused](const std::string& var, const std::string& typed, const std::string& why) {
+        refused.typed.emplace_back(var, typed);
+        refused.message += (refused.message.empty() ? "" : "\n") + why;
+    };
     const std::string name = tk_.get_var(field_nameV);
     if (name != f.name) {
         if (auto problem = plan::field_name_problem(plan(), name, *field_)) {
-            refused = *problem;
+            refuse(field_nameV, name, *problem);
         } else {
             f.name = name;
         }
     }
-    const plan::AreaInput area = plan::read_area(tk_.get_var(field_areaV));
+    const std::string area_typed = tk_.get_var(field_areaV);
+    const plan::AreaInput area = plan::read_area(area_typed);
     if (!area.ok) {
-        if (refused.empty()) refused = area.error;
+        refuse(field_areaV, area_typed, area.error);
     } else if (area.area != f.area) {
         f.area = area.area;
     }
@@ -469,8 +587,8 @@ void 轮作计划界面::apply_field() {
     f.note = tk_.get_var(field_noteV);
     const bool changed = f.name != before.name || f.area != before.area || f.region != before.region ||
                          f.soil != before.soil || f.note != before.note;
-    // What was refused stays typed in its box; the status line says why.
-    tell(refused);
+    // What was refused stays typed in its box, kept with the field; the status line says why.
+    keep_refused(false, std::move(refused));
     if (changed) {
         const std::size_t index = *field_;
         const std::vector<std::string> values{f.name, f.area ? plan::area_text(*f.area) : "", f.region, f.soil, f.note};
@@ -506,6 +624,13 @@ void 轮作计划界面::apply_season() {
         s.year = new_year;
         s.season = season;
     }
+    // The year and the season are taken together: when they are not, both stay as typed.
+    Refused kept;
+    if (!refused.empty()) {
+        kept.typed.emplace_back(season_yearV, year_text);
+        if (season != before.season) kept.typed.emplace_back(season_seasonV, season);
+        kept.message = refused;
+    }
     s.crop = tk_.get_var(season_cropV);
     s.herbicides = plan::split_names(tk_.get_var(season_herbicidesV));
     s.problems = plan::split_names(tk_.get_var(season_problemsV));
@@ -513,7 +638,7 @@ void 轮作计划界面::apply_season() {
     const bool changed = s.year != before.year || s.season != before.season || s.crop != before.crop ||
                          s.herbicides != before.herbicides || s.problems != before.problems ||
                          s.planned != before.planned;
-    tell(refused);
+    keep_refused(true, std::move(kept));
     if (changed) {
         refresh_seasons();
         refresh_advice();
@@ -523,7 +648,9 @@ void 轮作计划界面::apply_season() {
 }
 
 void 轮作计划界面::show_replaced_plan() {
-    tell("");
+    // Text refused for the plan before belongs to no field of this one.
+    refused_fields_.clear();
+    refused_seasons_.clear();
     refresh_chart();
     select_field(plan().fields.empty() ? std::nullopt : std::optional<std::size_t>(0));
 }
@@ -540,6 +667,7 @@ void 轮作计划界面::add_picked(const std::string& pickV, const std::string&
 
 void 轮作计划界面::add_field() {
     apply_field();
+    apply_season();
     if (!tk::window_exists(tk_, master)) return;
     plan::Field f;
     for (int n = static_cast<int>(plan().fields.size()) + 1;; ++n) {
@@ -568,13 +696,15 @@ void 轮作计划界面::delete_field() {
     // The field the question was about, should the list have changed meanwhile.
     if (field_ != index || index >= plan().fields.size()) return;
     plan().fields.erase(plan().fields.begin() + static_cast<std::ptrdiff_t>(index));
-    tell("");
+    // Text refused for it goes with it; what was refused for the others stays with them.
+    forget_field(index);
     if (plan().fields.empty()) select_field(std::nullopt);
     else select_field(std::min(index, plan().fields.size() - 1));
     save();
 }
 
 void 轮作计划界面::add_season() {
+    apply_field();
     apply_season();
     if (!field_ || !tk::window_exists(tk_, master)) return;
     plan::Field& f = plan().fields[*field_];
@@ -609,11 +739,12 @@ void 轮作计划界面::add_season() {
 }
 
 void 轮作计划界面::delete_season() {
-    if (!field_ || !season_) return;
+    apply_field();
+    if (!field_ || !season_ || !tk::window_exists(tk_, master)) return;
     plan::Field& f = plan().fields[*field_];
     const std::size_t index = *season_;
     f.seasons.erase(f.seasons.begin() + static_cast<std::ptrdiff_t>(index));
-    tell("");
+    forget_season(*field_, index);
     select_season(f.seasons.empty() ? std::nullopt : std::optional<std::size_t>(std::min(index, f.seasons.size() - 1)));
     refresh_advice();
     save();

@@ -1,7 +1,9 @@
 // The rotation plan's window: the grower's fields, the seasons of the selected field, the checks of
 // its planned seasons, the next crops ranked for it, and the report of the whole plan. Every value
 // is taken when the user leaves it (or presses Return, or picks it from a list) and the plan is saved
-// at once; a value that cannot be taken is named in the status line and stays typed in its box.
+// at once. A value that cannot be taken stays typed in its box, marked, and is named in the status
+// line; it stays with its field (season) when the user goes to another one, and is shown again,
+// marked and named, on coming back. Closing with such text asks first.
 #pragma once
 
 #include "core/field_plan.hpp"
@@ -10,8 +12,8 @@
 #include "ui/plan/rotation_chart.hpp"
 #include "ui/window.hpp"
 
+#include <map>
 #include <memory>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,13 @@ public:
     // The plan in memory was replaced: the window shows it, the boxes dropping what they held for
     // the plan before (it is no longer the plan the program works on).
     void show_replaced_plan();
+    // Before the window closes (`quitting`: with the program): takes what the boxes hold, then, when
+    // any text typed could not be taken, asks whether to drop it. True when the window may close.
+    bool may_close(bool quitting);
+    // Whether text typed for some field or season could not be taken and waits to be put right.
+    bool has_refused() const { return !refused_fields_.empty() || !refused_seasons_.empty(); }
+    // Why the carry-over table cannot be used (no carry-over check is made), or "".
+    const std::string& carry_over_problem() const { return carry_over_problem_; }
 
     // The selected field and season, as indexes into the plan.
     std::optional<std::size_t> selected_field() const { return field_; }
@@ -85,12 +94,34 @@ private:
     bool save();
     void tell(const std::string& message);
 
+    // Text typed that could not be taken: the boxes' variables with what they held, and why.
+    struct Refused {
+        std::vector<std::pair<std::string, std::string>> typed;
+        std::string message;
+    };
+    // Puts the refused text of the selected field and season back in its boxes, marks those boxes
+    // and says why in the status line (the carry-over table's problem when nothing is refused).
+    void show_refused();
+    // Records what `apply_field` (`apply_season` when `season`) refused for the selected field
+    // (season): nothing typed in `refused` when all was taken.
+    void keep_refused(bool season, Refused refused);
+    // The refused text of a field (a season) that goes, the others' indexes following the plan's.
+    void forget_field(std::size_t index);
+    void forget_season(std::size_t field, std::size_t index);
+    // Every refused text as one list for a question: "“东大块”的面积“-3”：……".
+    std::string refused_list() const;
+
     core::plan::FieldPlan& plan() { return svc_.field_plan(); }
 
     core::plan::Knowledge knowledge_;
     std::optional<std::size_t> field_, season_;
     std::unique_ptr<RotationChart> chart_;
     bool applying_ = false;  // a value is being taken (a save failure's box takes the focus)
+    bool asking_close_ = false;  // the question before closing is open
+    std::string carry_over_problem_;
+    // By field index, and by field and season index.
+    std::map<std::size_t, Refused> refused_fields_;
+    std::map<std::pair<std::size_t, std::size_t>, Refused> refused_seasons_;
 };
 
 }  // namespace ui

@@ -1,0 +1,258 @@
+#include "core/print_page.hpp"
+
+#include "core/field_plan_report.hpp"
+#include "platform/files.hpp"
+#include "platform/picture_codec.hpp"
+#include "platform/pictures.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <system_error>
+
+namespace core::print {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The fonts a Chinese page is set in, the first one the reader's system has: Linux's Noto and
+// Source Han, Windows', macOS's, then any sans-serif font.
+const char* const kStyle =
+    "@page{size:A4;margin:18mm 16mm}"
+    "html{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
+    "body{font-family:\"Noto Sans CJK SC\",\"Source Han Sans SC\",\"Noto Serif CJK SC\",\"WenQuanYi Micro Hei\","
+    "\"Microsoft YaHei\",\"SimSun\",\"PingFang SC\",\"Hiragino Sans GB\",sans-serif;color:#222;background:#fff;"
+    "margin:2em auto;max-width:48em;padding:0 1.5em;line-height:1.6;font-size:12pt}"
+    "h1{font-size:20pt;text-align:center;margin:0 0 .8em;overflow-wrap:anywhere}"
+    ".text{white-space:pre-wrap;overflow-wrap:anywhere;margin:0 0 1.2em}"
+    "figure{margin:0;text-align:center;break-inside:avoid;page-break-inside:avoid}"
+    "figure img{max-width:100%;max-height:240mm;height:auto;object-fit:contain}"
+    "figcaption{font-size:10pt;color:#555;margin-top:.3em;overflow-wrap:anywhere}"
+    ".missing{color:#8a4b00;border:1px dashed #c90;padding:.4em .6em;overflow-wrap:anywhere}"
+    "@media print{body{margin:0;padding:0;max-width:none}}";
+
+std::uint32_t crc32(const std::string& bytes, std::size_t from) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < bytes.size(); ++i) c = table[(c ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put32(std::string& out, std::uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out += type;
+    out += data;
+    put32(out, crc32(out, start));
+}
+
+std::string file_name(const fs::path& file) { return platform::to_utf8(file.filename()); }
+
+PagePicture left_out(const fs::path& file, const std::string& why) {
+    PagePicture p;
+    p.name = file_name(file);
+    p.missing = "图片“" + p.name + "”无法读取，未放入打印页：" + why;
+    return p;
+}
+
+}  // namespace
+
+std::string base64(std::string_view bytes) {
+    static const char* const kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+                                static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                                static_cast<unsigned char>(bytes[i + 2]);
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (rest == 2) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[(v >> 12) & 63];
+        out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string png_bytes(const std::uint8_t* rgba, int width, int height) {
+    std::string raw;
+    const std::size_t row = 1 + 3 * static_cast<std::size_t>(width);
+    raw.reserve(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        raw += '\0';  // no filter
+        const std::uint8_t* p = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+        for (int x = 0; x < width; ++x, p += 4) {
+            for (int c = 0; c < 3; ++c) raw += static_cast<char>((p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255);
+        }
+    }
+
+    // A zlib stream of stored blocks.
+    std::string z = {'\x78', '\x01'};
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
+        const bool last = at + n == raw.size();
+        z += static_cast<char>(last ? 1 : 0);
+        z += static_cast<char>(n & 0xFF);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 0xFF);
+        z += static_cast<char>((~n >> 8) & 0xFF);
+        z.append(raw, at, n);
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, b << 16 | a);
+
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    put32(header, static_cast<std::uint32_t>(width));
+    put32(header, static_cast<std::uint32_t>(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter set, not interlaced
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", z);
+    chunk(out, "IEND", "");
+    return out;
+}
+
+std::string page_html(std::string_view title, std::string_view text, const std::optional<PagePicture>& picture) {
+    using core::plan::html_escaped;
+    std::string out =
+        "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+        // Nothing in the page runs, and it loads nothing but its own embedded picture.
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
+        "style-src 'unsafe-inline'\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    out += html_escaped(title);
+    out += "</title>\n<style>";
+    out += kStyle;
+    out += "</style>\n</head>\n<body>\n<h1>";
+    out += html_escaped(title);
+    out += "</h1>\n<div class=\"text\">";
+    out += html_escaped(text);
+    out += "</div>\n";
+    if (picture) {
+        if (!picture->data_uri.empty()) {
+            out += "<figure><img src=\"" + picture->data_uri + "\" alt=\"" + html_escaped(picture->name) +
+                   "\"><figcaption>" + html_escaped(picture->name) + "</figcaption></figure>\n";
+        } else {
+            out += "<p class=\"missing\">" + html_escaped(picture->missing) + "</p>\n";
+        }
+    }
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+PagePicture picture_for_page(const fs::path& file) {
+    const std::optional<platform::FileStamp> stamp = platform::file_stamp(file);
+    if (!stamp) return left_out(file, platform::exists(file) ? "不是普通文件" : "文件不存在");
+    if (stamp->size == 0) return left_out(file, "文件是空的");
+
+    if (stamp->size <= kAsIsBytes) {
+        platform::ReadResult read = platform::read_file(file, kAsIsBytes);
+        if (!read.ok) return left_out(file, read.error);
+        const std::optional<platform::codec::HeaderFields> head = platform::codec::read_header_fields(read.data);
+        if (head && head->width <= kAsIsSide && head->height <= kAsIsSide) {
+            PagePicture p;
+            p.name = file_name(file);
+            p.data_uri = std::string("data:image/") + (head->jpeg ? "jpeg" : "png") + ";base64," + base64(read.data);
+            return p;
+        }
+    }
+
+    platform::PictureSource source;
+    std::string refusal;
+    const std::optional<platform::PictureSize> size = source.size(file, &refusal);
+    if (!size) return left_out(file, refusal.empty() ? "不是能读出的图片" : refusal);
+    const int longer = std::max(size->width, size->height);
+    const double factor = longer > kPrintSide ? static_cast<double>(kPrintSide) / longer : 1.0;
+    const int w = std::max(1, static_cast<int>(size->width * factor + 0.5));
+    const int h = std::max(1, static_cast<int>(size->height * factor + 0.5));
+    const std::optional<platform::Pixels> pixels = source.render(file, w, h);
+    if (!pixels || pixels->width < 1 || pixels->height < 1) return left_out(file, "图片无法解码");
+    PagePicture p;
+    p.name = file_name(file);
+    p.data_uri = "data:image/png;base64," + base64(png_bytes(pixels->rgba.data(), pixels->width, pixels->height));
+    return p;
+}
+
+fs::path temporary_base() {
+#ifdef _WIN32
+    // As GetTempPathW reads them, without asking that the folder be there: a missing one is told
+    // with its name when the page's folder cannot be made in it.
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+        if (const wchar_t* value = _wgetenv(name); value && *value) return fs::path(value);
+    }
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    return ec ? fs::path() : base;
+#else
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? fs::path(dir) : fs::path("/tmp");
+#endif
+}
+
+std::optional<fs::path> make_print_folder(const fs::path& base, std::string& reason) {
+    if (base.empty()) {
+        reason = "找不到存放临时文件的文件夹";
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<fs::path> folder = platform::create_unique_folder(base, kFolderStem, why);
+    if (!folder) reason = "无法在文件夹“" + platform::to_utf8(base) + "”中建立打印用的临时文件夹：" + why;
+    return folder;
+}
+
+int remove_old_print_folders(const fs::path& base, fs::file_time_type now, std::chrono::hours age) {
+    const std::string prefix = std::string(".") + kFolderStem + ".";
+    int removed = 0;
+    for (const std::string& name : platform::list_folder(base)) {
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const fs::path folder = base / platform::to_path(name);
+        std::error_code ec;
+        if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) continue;
+        const fs::file_time_type changed = fs::last_write_time(folder, ec);
+        if (ec || now - changed < age) continue;
+        const std::vector<std::string> inside = platform::list_folder(folder);
+        const bool only_pages = std::all_of(inside.begin(), inside.end(), [&](const std::string& entry) {
+            std::error_code e;
+            const bool page = entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".html") == 0;
+            const bool temporary = entry.find(platform::kTemporaryTag) != std::string::npos;
+            return (page || temporary) && fs::symlink_status(folder / platform::to_path(entry), e).type() ==
+                                              fs::file_type::regular;
+        });
+        if (!only_pages) continue;
+        for (const std::string& entry : inside) fs::remove(folder / platform::to_path(entry), ec);
+        if (fs::remove(folder, ec) && !ec) ++removed;
+    }
+    return removed;
+}
+
+std::string page_file_name(int n) { return "打印-" + std::to_string(n) + ".html"; }
+
+}  // namespace core::print

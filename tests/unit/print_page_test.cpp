@@ -1,0 +1,223 @@
+// A content window's printed page: every text stays text, the picture is embedded in a form a
+// browser reads (as the file is, or a scaled PNG copy), a picture that cannot be read is replaced by
+// a line saying so, and the folder of a run's pages is its own and cleaned once old.
+#include "core/print_page.hpp"
+#include "platform/files.hpp"
+#include "platform/pictures.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using core::print::PagePicture;
+using testing_support::TempDir;
+
+const fs::path kPictures = fs::path(TESMIR_TEST_DATA) / "pictures";
+
+std::string between(const std::string& page, const std::string& open, const std::string& close) {
+    const std::size_t from = page.find(open);
+    if (from == std::string::npos) return "<missing " + open + ">";
+    const std::size_t to = page.find(close, from + open.size());
+    return page.substr(from + open.size(), to - from - open.size());
+}
+
+// The bytes a data: URI of base64 holds.
+std::string decoded_base64(std::string_view text) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        bits = bits << 6 | static_cast<unsigned>(alphabet.find(c));
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> pixels_of(int width, int height) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
+                                     static_cast<std::uint8_t>((x + y) * 3), 255});
+        }
+    }
+    return rgba;
+}
+
+}  // namespace
+
+TEST(PrintPage, Base64MatchesTheStandardsVectors) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {std::string("\x00\xff\xfe\x80", 4), "AP/+gA=="},
+    };
+    for (const auto& [bytes, expected] : cases) EXPECT_EQ(core::print::base64(bytes), expected) << bytes;
+}
+
+TEST(PrintPage, TitlesAndTextsAreTextWhateverTheyHold) {
+    struct Case {
+        std::string title, text;
+        std::string escaped_title, escaped_text;
+    };
+    const std::vector<Case> cases = {
+        {"[exec rm -rf ~]", "$HOME {x} [y]", "[exec rm -rf ~]", "$HOME {x} [y]"},
+        {"</title><script>alert(1)</script>", "<b>粗</b> & \"引\" '单'",
+         "&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;", "&lt;b&gt;粗&lt;/b&gt; &amp; &quot;引&quot; &#39;单&#39;"},
+        {"花生 · 选地整地", "第一段\n第二行\n\n　　第二段缩进", "花生 · 选地整地", "第一段\n第二行\n\n　　第二段缩进"},
+    };
+    for (const Case& c : cases) {
+        const std::string page = core::print::page_html(c.title, c.text, std::nullopt);
+        EXPECT_EQ(between(page, "<title>", "</title>"), c.escaped_title);
+        EXPECT_EQ(between(page, "<h1>", "</h1>"), c.escaped_title);
+        // The text as it is, its line breaks and blank lines kept (the style keeps them as written).
+        EXPECT_EQ(between(page, "<div class=\"text\">", "</div>"), c.escaped_text);
+        EXPECT_EQ(page.find("<script"), std::string::npos);
+        EXPECT_EQ(page.find("<figure"), std::string::npos);
+    }
+    const std::string page = core::print::page_html("题", "文", std::nullopt);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    for (const char* part : {"<meta charset=\"utf-8\">", "default-src 'none'", "size:A4", "white-space:pre-wrap",
+                             "max-width:100%", "Noto Sans CJK SC", "Microsoft YaHei", "sans-serif"}) {
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    }
+}
+
+TEST(PrintPage, ThePictureIsEmbeddedOrALineSaysWhyNot) {
+    const std::string shown =
+        core::print::page_html("题", "文", PagePicture{"田<间>.jpg", "data:image/jpeg;base64,AAAA", ""});
+    EXPECT_NE(shown.find("<img src=\"data:image/jpeg;base64,AAAA\" alt=\"田&lt;间&gt;.jpg\">"), std::string::npos);
+    EXPECT_NE(shown.find("<figcaption>田&lt;间&gt;.jpg</figcaption>"), std::string::npos);
+
+    const std::string missing = core::print::page_html("题", "文", PagePicture{"x.jpg", "", "读不出 <x.jpg>"});
+    EXPECT_EQ(missing.find("<img"), std::string::npos);
+    EXPECT_NE(missing.find("<p class=\"missing\">读不出 &lt;x.jpg&gt;</p>"), std::string::npos);
+}
+
+// The encoder's PNG read back through the program's own decoder, pixel for pixel: a picture of
+// several stored blocks, and one whose pixels are partly transparent (laid on white).
+TEST(PrintPage, PngBytesDecodeToThePixelsEncoded) {
+    TempDir dir;
+    for (auto [w, h] : {std::pair{3, 2}, std::pair{220, 130}}) {
+        std::vector<std::uint8_t> rgba = pixels_of(w, h);
+        rgba[3] = 0;      // the first pixel transparent: white
+        rgba[7] = 128;    // the second half covered
+        const fs::path file = dir / ("p" + std::to_string(w) + ".png");
+        testing_support::write_text(file, core::print::png_bytes(rgba.data(), w, h));
+        platform::forget_decoded_pictures();
+        platform::PictureSource source;
+        const std::optional<platform::Pixels> back = source.render(file, w, h);
+        ASSERT_TRUE(back) << w;
+        ASSERT_EQ(back->width, w);
+        ASSERT_EQ(back->height, h);
+        std::vector<std::uint8_t> expected = rgba;
+        for (int c = 0; c < 3; ++c) {
+            expected[static_cast<std::size_t>(c)] = 255;
+            expected[static_cast<std::size_t>(4 + c)] = static_cast<std::uint8_t>((rgba[4 + c] * 128 + 255 * 127 + 127) / 255);
+        }
+        for (std::size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
+        EXPECT_EQ(back->rgba, expected) << w << "×" << h;
+    }
+}
+
+TEST(PrintPage, ASmallJpegOrPngIsEmbeddedAsTheFileIs) {
+    for (auto [name, type] : {std::pair{"small.png", "png"}, std::pair{"wide.jpg", "jpeg"}}) {
+        const PagePicture p = core::print::picture_for_page(kPictures / name);
+        EXPECT_EQ(p.name, name);
+        EXPECT_TRUE(p.missing.empty()) << p.missing;
+        const std::string prefix = std::string("data:image/") + type + ";base64,";
+        ASSERT_EQ(p.data_uri.rfind(prefix, 0), 0u) << p.data_uri.substr(0, 40);
+        EXPECT_EQ(p.data_uri.substr(prefix.size()), core::print::base64(testing_support::read_text(kPictures / name)));
+    }
+}
+
+TEST(PrintPage, ALargePictureIsEmbeddedAsAScaledPngCopy) {
+    TempDir dir;
+    const int w = core::print::kAsIsSide + 200, h = 40;
+    const std::vector<std::uint8_t> rgba = pixels_of(w, h);
+    const fs::path file = dir / "宽.png";
+    testing_support::write_text(file, core::print::png_bytes(rgba.data(), w, h));
+    const PagePicture p = core::print::picture_for_page(file);
+    const std::string prefix = "data:image/png;base64,";
+    ASSERT_EQ(p.data_uri.rfind(prefix, 0), 0u) << p.missing;
+    const fs::path copy = dir / "copy.png";
+    testing_support::write_text(copy, decoded_base64(std::string_view(p.data_uri).substr(prefix.size())));
+    platform::PictureSource source;
+    const std::optional<platform::PictureSize> size = source.size(copy);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, core::print::kPrintSide);
+    EXPECT_EQ(size->height, (h * core::print::kPrintSide + w / 2) / w);
+}
+
+TEST(PrintPage, APictureThatCannotBeReadIsLeftOutWithALine) {
+    TempDir dir;
+    struct Case {
+        fs::path file;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {kPictures / "text.jpg", "不是能读出的图片"},
+        {kPictures / "empty.jpg", "文件是空的"},
+        {dir / "不在.jpg", "文件不存在"},
+        {dir.path(), "不是普通文件"},
+        {kPictures / "huge.png", "huge.png"},  // refused for its size, the refusal naming the file
+    };
+    for (const Case& c : cases) {
+        const PagePicture p = core::print::picture_for_page(c.file);
+        EXPECT_TRUE(p.data_uri.empty()) << c.file;
+        EXPECT_NE(p.missing.find("未放入打印页"), std::string::npos) << p.missing;
+        EXPECT_NE(p.missing.find(c.says), std::string::npos) << p.missing;
+    }
+}
+
+TEST(PrintPage, EachRunHasAFolderOfItsOwn) {
+    TempDir dir;
+    std::string reason;
+    const std::optional<fs::path> a = core::print::make_print_folder(dir.path(), reason);
+    const std::optional<fs::path> b = core::print::make_print_folder(dir.path(), reason);
+    ASSERT_TRUE(a && b) << reason;
+    EXPECT_NE(*a, *b);
+    EXPECT_TRUE(fs::is_directory(*a) && fs::is_directory(*b));
+    EXPECT_EQ(platform::to_utf8(a->parent_path()), platform::to_utf8(dir.path()));
+
+    // A place where no folder can be made: the reason names it.
+    testing_support::write_text(dir / "文件", "x");
+    EXPECT_FALSE(core::print::make_print_folder(dir / "文件", reason));
+    EXPECT_NE(reason.find(platform::to_utf8(dir / "文件")), std::string::npos) << reason;
+}
+
+TEST(PrintPage, OnlyOldFoldersOfPagesAreRemoved) {
+    TempDir dir;
+    std::string reason;
+    auto folder_with = [&](const std::vector<std::string>& names) {
+        const fs::path f = *core::print::make_print_folder(dir.path(), reason);
+        for (const auto& n : names) testing_support::write_text(f / platform::to_path(n), "<p>");
+        return f;
+    };
+    const fs::path old_pages = folder_with({"打印-1.html", "打印-2.html", ".打印-3.html.tesmir-tmp-abc123"});
+    const fs::path old_empty = folder_with({});
+    const fs::path old_other = folder_with({"打印-1.html", "笔记.txt"});
+    const fs::path fresh = folder_with({"打印-1.html"});
+    const fs::path not_ours = dir / "tesmir-print";
+    fs::create_directory(not_ours);
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::path& f : {old_pages, old_empty, old_other, not_ours}) fs::last_write_time(f, now - std::chrono::hours(25));
+
+    EXPECT_EQ(core::print::remove_old_print_folders(dir.path(), now), 2);
+    EXPECT_FALSE(fs::exists(old_pages));
+    EXPECT_FALSE(fs::exists(old_empty));
+    EXPECT_TRUE(fs::exists(old_other / platform::to_path("笔记.txt")));
+    EXPECT_TRUE(fs::exists(fresh / platform::to_path("打印-1.html")));
+    EXPECT_TRUE(fs::exists(not_ours));
+}
