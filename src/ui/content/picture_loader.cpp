@@ -124,6 +124,7 @@ private:
             --idle_;
             Task task = std::move(queue_.front());
             queue_.pop_front();
+            ++running_;
             lock.unlock();
             if (task.state->current(task.job.generation)) {
                 // Whatever the decoder throws (running out of memory included) makes a picture that
@@ -169,13 +170,22 @@ private:
             }
             task = Task{};  // the last reference to a closed window's state may go here
             lock.lock();
+            --running_;
         }
     }
+
+public:
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty() && running_ == 0;
+    }
+
+private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> queue_;
-    int threads_ = 0, idle_ = 0;
+    int threads_ = 0, idle_ = 0, running_ = 0;
 };
 
 Decoders& decoders() {
@@ -221,6 +231,8 @@ std::optional<PictureResult> PictureLoader::take() {
     waiting_ = false;
     return out;
 }
+
+bool picture_decoders_idle() { return decoders().idle(); }
 
 void set_picture_decode_hook(std::function<void(const std::string& path)> hook) {
     std::lock_guard lock(g_hook_mutex);

@@ -57,6 +57,9 @@ private:
     bool waiting_ = false;
 };
 
+// True when no picture is being decoded nor waits to be (benchmarks and tests wait for this).
+bool picture_decoders_idle();
+
 // For tests: runs on the decoding thread as each picture's decoding begins, with its path: a test
 // can hold a decode there for as long as it likes, or throw there what a decoder may throw (the
 // picture is then one that cannot be shown). Null to remove.
