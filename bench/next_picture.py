@@ -21,8 +21,8 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 
 
-def run_json(cmd):
-    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+def run_json(cmd, cwd=None):
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, cwd=cwd).stdout
     return json.loads(out.strip().splitlines()[-1])
 
 
@@ -45,13 +45,14 @@ def main():
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     bench = os.path.abspath(a.ours or os.path.join(a.build, "bench", "tesmir_hostile_picture_bench"))
-    photos = [photo(a.work, f"photo-{i + 1}.jpg", 7 + i) for i in range(9)]
+    photos = [os.path.abspath(photo(a.work, f"photo-{i + 1}.jpg", 7 + i)) for i in range(9)]
     first, second = photos[0], photos[1]
 
     ours, passes, plain, draft = [], [], [], []
     area = shown = None
     for _ in range(a.rounds):
-        r = run_json([bench, "--mode=next", "--first=" + first, "--picture=" + second, f"--presses={a.presses}"] + photos)
+        r = run_json([bench, "--mode=next", "--first=" + first, "--picture=" + second, f"--presses={a.presses}"] + photos,
+                     cwd=os.path.join(here, "..", "resources"))  # the program folder, as the program runs in
         ours += r["next_ms"]
         passes += r["passes"]
         area, shown = r["area"], r["shown"]

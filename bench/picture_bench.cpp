@@ -8,7 +8,6 @@
 #include "ui/content/picture_logic.hpp"
 
 #include <benchmark/benchmark.h>
-#include <tk.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +19,10 @@ namespace {
 
 std::string g_picture;
 tk::Interp* g_tk = nullptr;
-std::string g_image;
+std::string g_image;        // a photo no widget shows
+std::string g_shown_image;  // a photo a label shows: Tk then also makes its form for the display
+
+const std::string& drag_image(const benchmark::State& state) { return state.range(0) ? g_shown_image : g_image; }
 
 // One show as the content window does it: size, scaled size for the area, render, into the photo.
 void show(platform::PictureSource& source, int area_width, int area_height, bool quick = false) {
@@ -46,22 +48,29 @@ BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 constexpr int kDragSteps = 30;
 int drag_width(int step) { return 300 + 20 * step; }
 
-// A sash drag after the first show: 30 size reports, each shown as the window shows a size report
-// (a smaller decoded copy may be enlarged for the moment).
+// A sash drag after the first show: 30 size reports, each shown as the window shows a size report,
+// the copy behind the picture resampled for the moment into a buffer kept for the drag.
 void BM_SashDrag30(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         platform::forget_decoded_pictures();
         platform::PictureSource source;
         show(source, 500, 300);
+        std::shared_ptr<const platform::DecodedPicture> copy = source.decoded();
+        std::vector<std::uint8_t> buffer;
         state.ResumeTiming();
-        for (int i = 0; i < kDragSteps; ++i) show(source, drag_width(i), 300, true);
+        for (int i = 0; i < kDragSteps; ++i) {
+            ui::ShownSize shown = ui::scaled_size(copy->upright.width, copy->upright.height, drag_width(i), 300);
+            copy->preview_into(buffer, shown.width, shown.height);
+            tk::put_photo(*g_tk, drag_image(state), buffer.data(), shown.width, shown.height);
+        }
     }
 }
 
 // Tk's own floor for the same drag: the picture ready in memory at each of the 30 sizes, handed to
-// the same photo image (its size set, the block put in the photo's own pixel layout). No picture of
-// those sizes reaches the screen with less work.
+// the same photo image as the window hands it (blanked, its size set, the block put in the photo's
+// own pixel layout: blanking first spares Tk redrawing the old picture at the new size). No picture
+// of those sizes reaches the screen with less work.
 void BM_TkFloor30(benchmark::State& state) {
     platform::forget_decoded_pictures();
     platform::PictureSource source;
@@ -74,28 +83,20 @@ void BM_TkFloor30(benchmark::State& state) {
         if (!pixels) throw std::runtime_error("cannot render " + g_picture);
         ready.push_back(std::move(*pixels));
     }
-    Tk_PhotoHandle photo = Tk_FindPhoto(g_tk->raw(), g_image.c_str());
     for (auto _ : state) {
         for (const platform::Pixels& p : ready) {
-            Tk_PhotoImageBlock block{};
-            block.pixelPtr = const_cast<unsigned char*>(p.rgba.data());
-            block.width = p.width;
-            block.height = p.height;
-            block.pitch = p.width * 4;
-            block.pixelSize = 4;
-            block.offset[0] = 0;
-            block.offset[1] = 1;
-            block.offset[2] = 2;
-            block.offset[3] = 3;
-            if (Tk_PhotoSetSize(g_tk->raw(), photo, p.width, p.height) != TCL_OK ||
-                Tk_PhotoPutBlock(g_tk->raw(), photo, &block, 0, 0, p.width, p.height, TK_PHOTO_COMPOSITE_SET) !=
-                    TCL_OK) {
-                throw std::runtime_error("Tk_PhotoPutBlock failed");
-            }
+            // Each picture read once before it is handed over, outside the time: the floor pays
+            // for no memory traffic the drag, which makes each picture where it uses it, does not.
+            state.PauseTiming();
+            unsigned sum = 0;
+            for (std::size_t i = 0; i < p.rgba.size(); i += 64) sum += p.rgba[i];
+            benchmark::DoNotOptimize(sum);
+            state.ResumeTiming();
+            tk::put_photo(*g_tk, drag_image(state), p.rgba.data(), p.width, p.height);
         }
     }
 }
-BENCHMARK(BM_TkFloor30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TkFloor30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sharp picture that follows once the drag has stopped, at the widest size.
 void BM_SharpAfterDrag(benchmark::State& state) {
@@ -110,7 +111,7 @@ void BM_SharpAfterDrag(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SharpAfterDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SashDrag30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SashDrag30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -126,15 +127,27 @@ int main(int argc, char** argv) {
     tk::Interp tk;
     g_tk = &tk;
     g_image = tk.call({"image", "create", "photo"});
-    // The photo is shown, as a picture area shows it: Tk then keeps its form for the display too.
+    // The drag and the floor each run twice (argument 0 and 1): into a photo no widget shows, and
+    // into one a label shows, as a picture area shows it.
+    g_shown_image = tk.call({"image", "create", "photo"});
     tk.call({"wm", "geometry", ".", "1000x700+0+0"});
-    tk.call({"label", ".picture", "-image", g_image, "-borderwidth", 0});
+    tk.call({"label", ".picture", "-image", g_shown_image, "-borderwidth", 0});
     tk.call({"pack", ".picture"});
     tk.call({"tkwait", "visibility", ".picture"});
     std::string reason;
     if (!platform::pictures_available(&reason)) {
         std::fprintf(stderr, "%s\n", reason.c_str());
         return 1;
+    }
+    // The photos taken through every size of the drag once first: the memory allocator then holds
+    // the photos' buffers as it does in a program that has been running for a while (the first
+    // large buffers come fresh from the system, page by page), whichever benchmark runs first.
+    {
+        std::vector<std::uint8_t> warm(static_cast<std::size_t>(drag_width(kDragSteps - 1)) * 700 * 4, 128);
+        for (const std::string& image : {g_image, g_shown_image}) {
+            for (int i = 0; i < kDragSteps; ++i) tk::put_photo(tk, image, warm.data(), drag_width(i), drag_width(i) * 3 / 4);
+        }
+        tk.update();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
