@@ -51,14 +51,14 @@ int drag_width(int step) { return 300 + 20 * step; }
 // A sash drag after the first show: 30 size reports, each shown as the window shows a size report,
 // the copy behind the picture resampled for the moment into a buffer kept for the drag.
 void BM_SashDrag30(benchmark::State& state) {
+    // The picture shown once first, outside the time and once for all iterations: decoding on
+    // libvips' threads would otherwise still be winding down while the drag is timed.
+    platform::forget_decoded_pictures();
+    platform::PictureSource source;
+    show(source, 500, 300);
+    std::shared_ptr<const platform::DecodedPicture> copy = source.decoded();
+    std::vector<std::uint8_t> buffer;
     for (auto _ : state) {
-        state.PauseTiming();
-        platform::forget_decoded_pictures();
-        platform::PictureSource source;
-        show(source, 500, 300);
-        std::shared_ptr<const platform::DecodedPicture> copy = source.decoded();
-        std::vector<std::uint8_t> buffer;
-        state.ResumeTiming();
         for (int i = 0; i < kDragSteps; ++i) {
             ui::ShownSize shown = ui::scaled_size(copy->upright.width, copy->upright.height, drag_width(i), 300);
             copy->preview_into(buffer, shown.width, shown.height);
