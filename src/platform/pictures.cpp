@@ -77,17 +77,24 @@ public:
         for (auto it = copies_.begin(); it != copies_.end(); ++it) {
             const DecodedPicture& c = *it->second;
             if (!(it->first == id)) continue;
-            if (c.scaled) {
-                if (c.width != width || c.height != height) continue;
-                best = it;  // the picture itself at that size
-                break;
-            }
+            if (c.scaled) continue;
             bool fits = (c.width >= width && c.height >= height) || c.width >= c.upright.width;
             if (fits && (best == copies_.end() || c.width < best->second->width)) best = it;
         }
         if (best == copies_.end()) return nullptr;
         copies_.splice(copies_.begin(), copies_, best);
         return copies_.front().second;
+    }
+    // The picture scaled to exactly width × height for an area, when one was kept.
+    std::shared_ptr<const DecodedPicture> scaled(const FileIdentity& id, int width, int height) {
+        std::lock_guard lock(mutex_);
+        for (auto it = copies_.begin(); it != copies_.end(); ++it) {
+            const DecodedPicture& c = *it->second;
+            if (!(it->first == id) || !c.scaled || c.width != width || c.height != height) continue;
+            copies_.splice(copies_.begin(), copies_, it);
+            return copies_.front().second;
+        }
+        return nullptr;
     }
     void add_copy(const FileIdentity& id, std::shared_ptr<const DecodedPicture> c, std::uint64_t since) {
         std::lock_guard lock(mutex_);
@@ -209,9 +216,7 @@ std::shared_ptr<const DecodedPicture> ready_picture(const std::filesystem::path&
     if (!header || !header->ok) return nullptr;
     const PictureSize size = shown(header->upright);
     if (size.width < 1 || size.height < 1) return nullptr;
-    std::shared_ptr<const DecodedPicture> copy = shared().copy(*fid, size.width, size.height);
-    if (!copy || !copy->scaled || copy->width != size.width || copy->height != size.height) return nullptr;
-    return copy;
+    return shared().scaled(*fid, size.width, size.height);
 }
 
 Pixels DecodedPicture::preview(int to_width, int to_height) const {
@@ -334,6 +339,17 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
         // a fraction of a millisecond where decoding and scaling cost several; the caller asks for
         // the sharp picture once the reports stop.
         return m.copy->preview(width, height);
+    }
+    if (!quick) {
+        if (std::shared_ptr<const DecodedPicture> ready = shared().scaled(m.id, width, height)) {
+            // Made for this size before (in this area, another, or ahead of "下一张"): a copy. The
+            // decoded copy behind it, when one is kept, stays the one previews are made from.
+            if (!m.copy || m.copy->scaled || m.copy->width < width || m.copy->height < height) {
+                std::shared_ptr<const DecodedPicture> known = shared().copy(m.id, width, height);
+                m.copy = known ? std::move(known) : ready;
+            }
+            return ready->preview(width, height);
+        }
     }
     const bool other_size = m.copy && m.copy->scaled && (m.copy->width != width || m.copy->height != height);
     if (!m.copy || other_size || m.copy->width < width || m.copy->height < height) {
