@@ -7,14 +7,21 @@
 //       a real content window showing FILE after `first`: from pressing "下一张" until the event
 //       loop has run once (the window answers), the longest single pass of the event loop until
 //       the answer is in the area, and the time until then; and the peak memory.
-//   tesmir_hostile_picture_bench --mode=next --first=FILE --picture=FILE [--presses=N]
-//       "下一张" on ordinary pictures: a real content window going between `first` and `picture`,
-//       N presses (20), each picture decoded afresh (as when first seen). The event loop waits as
-//       the program's main loop does (blocking); for each press, the time until the picture is in
-//       the area and the number of event-loop passes (wake-ups) until then.
+//   tesmir_hostile_picture_bench --mode=next --first=FILE --picture=FILE FILE... [--presses=N]
+//       "下一张" on ordinary pictures: a real content window going through the FILEs, each shown
+//       once (N presses, one fewer than the FILEs), so that none was decoded before it is first
+//       shown. Between presses the window is left until it has nothing to do, as a reader looks at
+//       a picture. The event loop waits as the program's main loop does (blocking); for each press,
+//       the time until the picture is in the area and the number of event-loop passes (wake-ups)
+//       until then.
 //
 // Prints one line of JSON. Needs an X display.
 #include "app/app.hpp"
+#include "app/startup.hpp"
+#include "store/planting.hpp"
+#include "ui/content/picture_loader.hpp"
+#include "ui/guidance/guidance_window.hpp"
+#include "ui/start/start_window.hpp"
 #include "platform/clock.hpp"
 #include "tk/platform/dialogs.hpp"
 #include "platform/pictures.hpp"
@@ -29,6 +36,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <thread>
 
@@ -87,29 +96,58 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A content window as the program opens it (start window, "技术指导", "选地整地"), on a scratch
+    // home, its picture list then replaced by the pictures given.
+    char home_template[] = "/tmp/tesmir-picture-bench-XXXXXX";
+    const char* home = mkdtemp(home_template);
+    if (!home) return 1;
+    setenv("HOME", home, 1);
     app::AppState state;
-    state.pic_path_list = {first, picture};
+    app::load_startup(state, {home, std::filesystem::current_path()});
+    store::ensure_peanut_record(state.skill_data_dict);
+    state.skill_data_dict["花生"]["栽培技术"] = {{"选地整地", "要点"}};
     platform::TkDialogs dialogs(tk, [] { return std::string("."); });
     platform::SystemClock clock;
     platform::DesktopOpener opener;
     app::App app(state, tk, dialogs, clock, opener);
-    tk.call({"wm", "withdraw", "."});
-    tk.call({"toplevel", ".c"});
-    tk.call({"wm", "geometry", ".c", "1000x450+0+0"});
-    ui::按钮技术内容显示界面 window(app, "选地整地", "要点", "栽培技术", ".c");
+    app.启动窗口();
+    tk.update();
+    tk.call({app.start_ui->button, "invoke"});
+    tk.update();
+    tk.call({app.guidance_ui->buttons.at("选地整地"), "invoke"});
+    ui::按钮技术内容显示界面& window = *app.content_uis.back();
+    tk.call({"wm", "geometry", window.master, "1000x450+0+0"});
     tk.call({"tkwait", "visibility", window.pic_text});
-    do {  // the first picture in place
-        tk.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (window.loading());
+    tk.update();
+    // The pictures: `first` and `picture`, or for "下一张" on ordinary photos every argument that is
+    // not an option.
+    window.pic_path_list = {first, picture};
+    if (mode == "next") {
+        window.pic_path_list.clear();
+        for (int i = 1; i < argc; ++i) {
+            if (std::strncmp(argv[i], "--", 2) != 0) window.pic_path_list.push_back(argv[i]);
+        }
+    }
+    window.pic_index = 0;
+    window.show_pic();
+    // The first picture in place, and whatever the window does in the background once it is shown
+    // finished (a reader looks at a picture before pressing for the next).
+    auto settle = [&] {
+        do {
+            tk.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (window.loading() || !ui::picture_decoders_idle());
+    };
+    settle();
 
     if (mode == "next") {
+        // Each picture shown once, as when first seen: the process has decoded none of them before.
         const std::string presses_arg = arg(argc, argv, "--presses");
-        const int presses = presses_arg.empty() ? 20 : std::stoi(presses_arg);
+        const int count = static_cast<int>(window.pic_path_list.size());
+        const int presses = presses_arg.empty() ? count - 1 : std::stoi(presses_arg);
         std::string times, passes;
         for (int i = 0; i < presses; ++i) {
-            tk.update();  // the window settled: nothing left over from the last press
-            platform::forget_decoded_pictures();
+            settle();
             const auto t0 = Clock::now();
             tk.call({window.next_button, "invoke"});
             int n = 0;
@@ -133,6 +171,7 @@ int main(int argc, char** argv) {
                     tk.call_int({"winfo", "width", window.pic_text}), tk.call_int({"winfo", "height", window.pic_text}),
                     tk.call_int({"image", "width", window.image}), tk.call_int({"image", "height", window.image}),
                     times.c_str(), passes.c_str());
+        std::filesystem::remove_all(home);
         return 0;
     }
 

@@ -18,8 +18,8 @@ import sys
 import zlib
 
 
-def run_json(cmd):
-    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+def run_json(cmd, cwd=None):
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, cwd=cwd).stdout
     return json.loads(out.strip().splitlines()[-1])
 
 
@@ -94,6 +94,9 @@ def main():
     os.makedirs(a.work, exist_ok=True)
     bench = os.path.abspath(os.path.join(a.build, "bench", "tesmir_hostile_picture_bench"))
 
+    # The window runs in the program folder, as the program does; the files are named from anywhere.
+    program = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+    a.work = os.path.abspath(a.work)
     first = os.path.join(a.work, "photo.jpg")
     if not os.path.exists(first):
         subprocess.run(["convert", "-seed", "7", "-size", "1600x1200", "plasma:fractal", "-quality", "90", first],
@@ -108,7 +111,7 @@ def main():
              "|---|---:|---:|---:|---:|---:|---:|---|"]
     for title, path in cases:
         before = run_json([bench, "--mode=before", "--picture=" + path])
-        after = [run_json([bench, "--mode=after", "--first=" + first, "--picture=" + path]) for _ in range(a.runs)]
+        after = [run_json([bench, "--mode=after", "--first=" + first, "--picture=" + path], cwd=program) for _ in range(a.runs)]
         med = lambda key: statistics.median(r[key] for r in after)
         shown = "picture" if after[0]["shown"] else ("refused, reason shown" if after[0]["refused"] else "empty")
         size_mb = os.path.getsize(path) / 1e6

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """"下一张" on ordinary photos: ours against a Python program with Tkinter and Pillow.
 
-Two 12-megapixel photo-like JPEGs (4000 x 3000, quality 92, as in pictures.py). Ours: a real
-content window (tesmir_hostile_picture_bench --mode=next) pressed from one to the other, each
-picture decoded afresh, the event loop waiting as the program's main loop does. Python:
+Nine 12-megapixel photo-like JPEGs (4000 x 3000, quality 92, as in pictures.py). Ours: a real
+content window (tesmir_hostile_picture_bench --mode=next) pressed through them once, so that each
+is shown when first seen, left between presses until it has nothing more to do (as a reader looks
+at a picture), the event loop waiting as the program's main loop does. Python:
 next_picture_py.py, the same presses in a Tkinter window of the same size, decoding with Pillow
 on the event loop (plain, and with Image.draft). The sides take turns in rounds.
 
@@ -20,8 +21,8 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 
 
-def run_json(cmd):
-    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+def run_json(cmd, cwd=None):
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, cwd=cwd).stdout
     return json.loads(out.strip().splitlines()[-1])
 
 
@@ -38,31 +39,33 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--rounds", type=int, default=3)
-    ap.add_argument("--presses", type=int, default=20)
+    ap.add_argument("--presses", type=int, default=8)
     ap.add_argument("--tk-python", default="/usr/bin/python3")
     ap.add_argument("--ours")
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     bench = os.path.abspath(a.ours or os.path.join(a.build, "bench", "tesmir_hostile_picture_bench"))
-    first, second = photo(a.work, "photo-a.jpg", 7), photo(a.work, "photo-b.jpg", 8)
+    photos = [os.path.abspath(photo(a.work, f"photo-{i + 1}.jpg", 7 + i)) for i in range(9)]
+    first, second = photos[0], photos[1]
 
     ours, passes, plain, draft = [], [], [], []
     area = shown = None
     for _ in range(a.rounds):
-        r = run_json([bench, "--mode=next", "--first=" + first, "--picture=" + second, f"--presses={a.presses}"])
+        r = run_json([bench, "--mode=next", "--first=" + first, "--picture=" + second, f"--presses={a.presses}"] + photos,
+                     cwd=os.path.join(here, "..", "resources"))  # the program folder, as the program runs in
         ours += r["next_ms"]
         passes += r["passes"]
         area, shown = r["area"], r["shown"]
         for way, out in (("plain", plain), ("draft", draft)):
-            p = run_json([a.tk_python, os.path.join(here, "next_picture_py.py"), "--first", first, "--picture", second,
-                          "--area", f"{area[0]}x{area[1]}", f"--presses={a.presses}", f"--way={way}"])
+            p = run_json([a.tk_python, os.path.join(here, "next_picture_py.py"), "--area", f"{area[0]}x{area[1]}",
+                          f"--presses={a.presses}", f"--way={way}"] + photos)
             if p["shown"] != shown:
                 print(f"next_picture.py: Python showed {p['shown']}, ours {shown}", file=sys.stderr)
             out += p["next_ms"]
 
     med = statistics.median
     o = med(ours)
-    lines = [f"Two 4000 x 3000 JPEGs (quality 92) into a picture area of {area[0]} x {area[1]} (shown "
+    lines = [f"Nine 4000 x 3000 JPEGs (quality 92) into a picture area of {area[0]} x {area[1]} (shown "
              f"{shown[0]} x {shown[1]}); {a.rounds} rounds of {a.presses} presses each side.", "",
              "| \"下一张\" until the picture is in the area | median ms | best ms | ours/this |",
              "|---|---:|---:|---:|",

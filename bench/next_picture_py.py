@@ -12,7 +12,7 @@ Two ways of decoding, both timed:
   draft  the same with Image.draft first, which lets libjpeg decode at 1/2, 1/4 or 1/8 of the size
          (what Image.thumbnail does), the fair match for our decode.
 
-usage: next_picture_py.py --first FILE --picture FILE --area WxH [--presses N] [--way plain|draft]
+usage: next_picture_py.py --area WxH [--presses N] [--way plain|draft] FILE...
 Prints one line of JSON. Needs python3-tk and python3-pil.imagetk (Debian's /usr/bin/python3).
 """
 import argparse
@@ -32,14 +32,13 @@ def scaled_size(width, height, area_width, area_height):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--first", required=True)
-    ap.add_argument("--picture", required=True)
+    ap.add_argument("pictures", nargs="+")
     ap.add_argument("--area", required=True)
-    ap.add_argument("--presses", type=int, default=20)
+    ap.add_argument("--presses", type=int, default=8)
     ap.add_argument("--way", choices=("plain", "draft"), default="draft")
     a = ap.parse_args()
     area_width, area_height = (int(v) for v in a.area.split("x"))
-    pictures = [a.first, a.picture]
+    pictures = a.pictures
 
     root = tk.Tk()
     root.withdraw()

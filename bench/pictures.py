@@ -3,7 +3,8 @@
 
 1. Showing a 12-megapixel photo-like JPEG in a 500 x 300 picture area (decode, scale, hand to Tk)
    against `djpeg -scale 1/8` on the same file, libjpeg-turbo's own reduced decode (the floor).
-2. A sash drag: 30 size reports of that picture between 300 and 890 pixels wide, against 3 shows.
+2. A sash drag: 30 size reports of that picture between 300 and 890 pixels wide, against one show
+   and against Tk's own floor (the 30 pictures ready in memory, only handed to the photo).
 3. Opening the guidance window with its first content window (its picture shown), against the
    start window's own start.
 
@@ -43,7 +44,7 @@ def main():
 
     # 1 and 2: djpeg and our show take turns in rounds.
     djpeg = []
-    ours_show, ours_drag, ours_sharp = [], [], []
+    ours_show, ours_drag, ours_sharp, tk_floor, ours_drag_shown = [], [], [], [], []
     for _ in range(3):
         for _ in range(a.runs):
             djpeg.append(timed(["djpeg", "-scale", "1/8", "-outfile", os.devnull, photo]))
@@ -57,8 +58,14 @@ def main():
                     continue
                 ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
                 name = b["name"]
+                # The drag and Tk's floor run into a photo no widget shows (/0, as the show) and into
+                # one a label shows (/1): the floor is compared with the shown one.
+                if name.startswith("BM_TkFloor30/0"):
+                    continue
                 (ours_show if name.startswith("BM_ShowPicture")
-                 else ours_sharp if name.startswith("BM_SharpAfterDrag") else ours_drag).append(ms)
+                 else ours_sharp if name.startswith("BM_SharpAfterDrag")
+                 else tk_floor if name.startswith("BM_TkFloor30/1")
+                 else ours_drag_shown if name.startswith("BM_SashDrag30/1") else ours_drag).append(ms)
 
     # 3: the program itself, exiting when its start window is shown, or after "技术指导" has opened
     # the guidance window and its first content window shows its picture.
@@ -76,13 +83,17 @@ def main():
             runs.append(timed([program], env=dict(env, TESMIR_EXIT_WHEN_MAPPED=mode), cwd=a.resources))
 
     med = statistics.median
-    show, drag, floor = med(ours_show), med(ours_drag), med(djpeg)
+    show, drag, floor, tk_drag = med(ours_show), med(ours_drag), med(djpeg), med(tk_floor)
+    drag_shown = med(ours_drag_shown)
     start, guide = med(start_runs), med(guide_runs)
     opening = guide - start
     rows = [
         ("show a 12 MP JPEG in 500 x 300: ours (decode, scale, to Tk)", show, f"{show / floor:.2f} x djpeg", 1.5, show / floor),
         ("`djpeg -scale 1/8` on the same file (process included)", floor, "", None, None),
         ("sash drag: 30 size reports, 300 to 890 px", drag, f"{drag / show:.2f} x one show", 3.0, drag / show),
+        ("the same drag into a shown photo, against Tk's floor", drag_shown, f"{drag_shown / tk_drag:.2f} x Tk's floor",
+         1.5, drag_shown / tk_drag),
+        ("Tk's floor: the 30 pictures ready, handed to the shown photo", tk_drag, "", None, None),
         ("the sharp picture once the drag stops (890 px)", med(ours_sharp), f"{med(ours_sharp) / show:.2f} x one show",
          None, None),
         ("program start to start window shown", start, "", None, None),

@@ -14,7 +14,7 @@
 #
 # Knobs (environment): SAVE_ROUNDS (3) rounds of SAVE_REPETITIONS (5) samples of the mean of
 # SAVE_ITERATIONS (5) calls, for each side; STARTUP_RUNS (30) runs of each; BUSY_WAIT (30) seconds
-# at most to wait for an idle machine; PYTHON (python3); NEXT_ROUNDS (3) rounds of NEXT_PRESSES (20)
+# at most to wait for an idle machine; PYTHON (python3); NEXT_ROUNDS (3) rounds of NEXT_PRESSES (8)
 # presses of "下一张" each side, the Python side run by TK_PYTHON (/usr/bin/python3, Debian's, which has
 # python3-tk and python3-pil).
 set -euo pipefail
@@ -124,7 +124,7 @@ echo "== Pressing \"下一张\" onto costly pictures"
 
 echo "== \"下一张\" on ordinary photos: ours, then Python with Tkinter and Pillow"
 "$python" "$here/next_picture.py" --build "$build" --work "$work/next" --rounds "${NEXT_ROUNDS:-3}" \
-  --presses "${NEXT_PRESSES:-20}" --tk-python "${TK_PYTHON:-/usr/bin/python3}"
+  --presses "${NEXT_PRESSES:-8}" --tk-python "${TK_PYTHON:-/usr/bin/python3}"
 
 echo "== One keystroke's search on 20,000 texts: ours, then Python"
 mkdir -p "$work/search"

@@ -2,6 +2,8 @@
 // the picture areas, quick previews. The decoder itself is behind picture_backend.hpp.
 #include "platform/pictures.hpp"
 
+#include "platform/picture_cache.hpp"
+
 #include "platform/files.hpp"
 #include "platform/picture_backend.hpp"
 #include "platform/picture_codec.hpp"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <list>
 #include <mutex>
 
@@ -54,8 +57,15 @@ public:
         }
         return std::nullopt;
     }
-    void add_header(const FileIdentity& id, const Header& h) {
+    // What was learnt before the cache was last cleared (under other limits, or before the
+    // picture was to be forgotten) is not added: `since` is the generation it was learnt in.
+    std::uint64_t generation() {
         std::lock_guard lock(mutex_);
+        return generation_;
+    }
+    void add_header(const FileIdentity& id, const Header& h, std::uint64_t since) {
+        std::lock_guard lock(mutex_);
+        if (since != generation_) return;
         headers_.emplace_front(id, h);
         if (headers_.size() > kMaxHeaders) headers_.pop_back();
     }
@@ -67,6 +77,7 @@ public:
         for (auto it = copies_.begin(); it != copies_.end(); ++it) {
             const DecodedPicture& c = *it->second;
             if (!(it->first == id)) continue;
+            if (c.scaled) continue;
             bool fits = (c.width >= width && c.height >= height) || c.width >= c.upright.width;
             if (fits && (best == copies_.end() || c.width < best->second->width)) best = it;
         }
@@ -74,8 +85,20 @@ public:
         copies_.splice(copies_.begin(), copies_, best);
         return copies_.front().second;
     }
-    void add_copy(const FileIdentity& id, std::shared_ptr<const DecodedPicture> c) {
+    // The picture scaled to exactly width × height for an area, when one was kept.
+    std::shared_ptr<const DecodedPicture> scaled(const FileIdentity& id, int width, int height) {
         std::lock_guard lock(mutex_);
+        for (auto it = copies_.begin(); it != copies_.end(); ++it) {
+            const DecodedPicture& c = *it->second;
+            if (!(it->first == id) || !c.scaled || c.width != width || c.height != height) continue;
+            copies_.splice(copies_.begin(), copies_, it);
+            return copies_.front().second;
+        }
+        return nullptr;
+    }
+    void add_copy(const FileIdentity& id, std::shared_ptr<const DecodedPicture> c, std::uint64_t since) {
+        std::lock_guard lock(mutex_);
+        if (since != generation_) return;
         bytes_ += c->rgba.size();
         copies_.emplace_front(id, std::move(c));
         while (bytes_ > kMaxCopyBytes && copies_.size() > 1) {
@@ -88,6 +111,7 @@ public:
         headers_.clear();
         copies_.clear();
         bytes_ = 0;
+        ++generation_;
     }
 
 private:
@@ -98,6 +122,7 @@ private:
     std::list<std::pair<FileIdentity, Header>> headers_;
     std::list<std::pair<FileIdentity, std::shared_ptr<const DecodedPicture>>> copies_;
     std::size_t bytes_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 Shared& shared() {
@@ -183,6 +208,17 @@ JpegLayout read_jpeg_layout(const std::filesystem::path& file, int stop_after) {
 
 bool pictures_available(std::string* reason) { return picture_backend::available(reason); }
 
+std::shared_ptr<const DecodedPicture> ready_picture(const std::filesystem::path& file,
+                                                    const std::function<PictureSize(PictureSize upright)>& shown) {
+    std::optional<FileIdentity> fid = identity_of(file);
+    if (!fid) return nullptr;
+    std::optional<Header> header = shared().header(*fid);
+    if (!header || !header->ok) return nullptr;
+    const PictureSize size = shown(header->upright);
+    if (size.width < 1 || size.height < 1) return nullptr;
+    return shared().scaled(*fid, size.width, size.height);
+}
+
 Pixels DecodedPicture::preview(int to_width, int to_height) const {
     Pixels out;
     out.width = to_width;
@@ -192,20 +228,39 @@ Pixels DecodedPicture::preview(int to_width, int to_height) const {
         out.rgba = rgba;
         return out;
     }
+    preview_into(out.rgba, to_width, to_height);
     out.rgba.resize(static_cast<std::size_t>(to_width) * to_height * 4);
+    return out;
+}
+
+void DecodedPicture::preview_into(std::vector<std::uint8_t>& out, int to_width, int to_height) const {
+    const std::size_t bytes = static_cast<std::size_t>(to_width) * to_height * 4;
+    if (out.size() < bytes) out.resize(bytes);
+    if (to_width == width && to_height == height) {
+        std::copy(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(bytes), out.begin());
+        return;
+    }
     std::vector<int> columns(static_cast<std::size_t>(to_width));
     for (int x = 0; x < to_width; ++x) {
         long long sx = (static_cast<long long>(x) * width + width / 2) / to_width;
         columns[static_cast<std::size_t>(x)] = static_cast<int>(std::min<long long>(sx, width - 1));
     }
-    auto* dst = reinterpret_cast<std::uint32_t*>(out.rgba.data());
+    const std::size_t row_bytes = static_cast<std::size_t>(to_width) * 4;
+    auto* dst = reinterpret_cast<std::uint32_t*>(out.data());
     const auto* src = reinterpret_cast<const std::uint32_t*>(rgba.data());
+    long long last_sy = -1;
     for (int y = 0; y < to_height; ++y) {
         long long sy = std::min<long long>((static_cast<long long>(y) * height + height / 2) / to_height, height - 1);
-        const std::uint32_t* row = src + sy * width;
-        for (int x = 0; x < to_width; ++x) *dst++ = row[columns[static_cast<std::size_t>(x)]];
+        if (sy == last_sy) {
+            // An enlarged picture repeats rows: the row above is the same.
+            std::memcpy(dst, dst - to_width, row_bytes);
+        } else {
+            const std::uint32_t* row = src + sy * width;
+            for (int x = 0; x < to_width; ++x) dst[x] = row[columns[static_cast<std::size_t>(x)]];
+            last_sy = sy;
+        }
+        dst += to_width;
     }
-    return out;
 }
 
 struct PictureSource::Impl {
@@ -214,17 +269,19 @@ struct PictureSource::Impl {
     // A decoded copy at least as large as the last sharp request; none before one.
     std::shared_ptr<const DecodedPicture> copy;
     bool failed = false;  // the file is known not to decode
+    std::uint64_t generation = 0;  // of the shared cache when the file was taken
 
     // Takes a new file: its header from the shared cache or read now.
     void open(const FileIdentity& fid) {
         id = fid;
         copy.reset();
         failed = false;
+        generation = shared().generation();
         if (std::optional<Header> known = shared().header(fid)) {
             header = *known;
         } else {
             header = read_header(fid);
-            shared().add_header(fid, header);
+            shared().add_header(fid, header, generation);
         }
     }
 
@@ -250,7 +307,7 @@ struct PictureSource::Impl {
         made->upright = upright;
         made->rgba = std::move(pixels->rgba);
         copy = made;
-        shared().add_copy(id, std::move(made));
+        shared().add_copy(id, std::move(made), generation);
         return true;
     }
 };
@@ -283,7 +340,19 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
         // the sharp picture once the reports stop.
         return m.copy->preview(width, height);
     }
-    if (!m.copy || m.copy->width < width || m.copy->height < height) {
+    if (!quick) {
+        if (std::shared_ptr<const DecodedPicture> ready = shared().scaled(m.id, width, height)) {
+            // Made for this size before (in this area, another, or ahead of "下一张"): a copy. The
+            // decoded copy behind it, when one is kept, stays the one previews are made from.
+            if (!m.copy || m.copy->scaled || m.copy->width < width || m.copy->height < height) {
+                std::shared_ptr<const DecodedPicture> known = shared().copy(m.id, width, height);
+                m.copy = known ? std::move(known) : ready;
+            }
+            return ready->preview(width, height);
+        }
+    }
+    const bool other_size = m.copy && m.copy->scaled && (m.copy->width != width || m.copy->height != height);
+    if (!m.copy || other_size || m.copy->width < width || m.copy->height < height) {
         // A copy decoded at full size is as sharp as the file gets, whatever the size asked for.
         bool full = m.copy && m.copy->width >= m.header.upright.width;
         if (!full) {
@@ -301,6 +370,18 @@ std::optional<Pixels> PictureSource::render(const std::filesystem::path& file, i
     if (!out || out->width != width || out->height != height ||
         out->rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return std::nullopt;
+    }
+    if (!quick && width < c.upright.width && height < c.upright.height) {
+        // Kept for the next time the picture is shown at this size (an area's picture decoded
+        // ahead of "下一张"): that is then a copy, no scaling. Only reductions are kept: an
+        // enlarged copy would stand for the file's full size.
+        auto kept = std::make_shared<DecodedPicture>();
+        kept->width = width;
+        kept->height = height;
+        kept->upright = c.upright;
+        kept->rgba = out->rgba;
+        kept->scaled = true;
+        shared().add_copy(m.id, std::move(kept), m.generation);
     }
     return out;
 }

@@ -60,14 +60,20 @@ public:
     int width = 0, height = 0;  // of the decoded copy
     PictureSize upright;        // of the file, orientation applied
     std::vector<std::uint8_t> rgba;
+    bool scaled = false;        // the picture scaled for an area, not a decode: used at its own size only
     // The copy resampled by nearest neighbour to width × height, a fraction of a millisecond: shown
     // for the moment while a pane is dragged; marked not sharp unless it is the copy itself.
     Pixels preview(int to_width, int to_height) const;
+    // The same into `out`, which keeps its storage from one call to the next (a drag's reports
+    // then neither allocate nor clear memory): its first to_width × to_height × 4 bytes.
+    void preview_into(std::vector<std::uint8_t>& out, int to_width, int to_height) const;
 };
 
 // Decodes pictures for one picture area. Decoded copies are shared through a small process-wide
 // cache (bounded in memory) while a file's size and modification time stay the same, so that
-// showing a picture again at another size, or in another window, does not decode it again.
+// showing a picture again at another size, or in another window, does not decode it again; a
+// picture scaled down for an area is kept there too, so that showing it again at that size (a
+// picture decoded ahead of time, before "下一张" asks for it) is only a copy.
 // One PictureSource is used by one thread at a time; different ones may run on different threads.
 class PictureSource {
 public:

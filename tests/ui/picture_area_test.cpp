@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -379,4 +380,45 @@ TEST_F(PictureArea, EveryEntryIsNamedWithItsPlaceAndWhatCannotBeShownSaysWhy) {
         call({"event", "generate", c.pic_text, "<ButtonRelease-1>", "-x", 5, "-y", 5});
     }
     EXPECT_TRUE(opener.opened.empty());
+}
+
+// While a picture is shown, the next in the list is made ready for the area in the background, so
+// that "下一张" shows it without decoding it; what was made ready stands for the file only while its
+// size and modification time stay the same: a file changed since is shown as it is now.
+TEST_F(PictureArea, TheNextPictureIsMadeReadyAheadAndNeverShownStale) {
+    auto& c = open_content({{"wide.jpg", "甲.jpg"}, {"wide.jpg", "乙.jpg"}, {"wide.jpg", "丙.jpg"}});
+    ASSERT_EQ(c.pic_path_list.size(), 3u);
+    const std::vector<std::string> list = c.pic_path_list;  // in the folder's order
+    auto settled = [&] { return pump_until([&] { return !c.loading() && ui::picture_decoders_idle(); }); };
+    c.pic_index = 0;
+    resize(c, 400, 300);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(picture_shown(c));
+
+    // The second file's bytes spoilt, its size and time kept: what was made ready is shown, so the
+    // file was not decoded again.
+    const std::filesystem::path second = platform::to_path(list[1]);
+    const auto time = std::filesystem::last_write_time(second);
+    const auto bytes = std::filesystem::file_size(second);
+    {
+        std::ofstream spoil(second, std::ios::binary | std::ios::trunc);
+        spoil << std::string(bytes, 'x');
+    }
+    std::filesystem::last_write_time(second, time);
+    call({c.next_button, "invoke"});
+    ASSERT_TRUE(pump_until([&] { return !c.loading(); }));
+    EXPECT_TRUE(picture_shown(c)) << area_text(c);
+    EXPECT_EQ(image_size(c), (std::pair<int, int>{400, 200}));
+    EXPECT_EQ(c.pic_index, 1);
+
+    // The third, made ready while the second was shown, is then replaced by a tall picture: the
+    // tall picture is shown, not the one made ready.
+    ASSERT_TRUE(settled());
+    std::filesystem::copy_file(kPictures / "tall.jpg", platform::to_path(list[2]),
+                               std::filesystem::copy_options::overwrite_existing);
+    call({c.next_button, "invoke"});
+    ASSERT_TRUE(pump_until([&] { return !c.loading(); }));
+    EXPECT_TRUE(picture_shown(c)) << area_text(c);
+    EXPECT_EQ(image_size(c), (std::pair<int, int>{150, 300}));
+    EXPECT_EQ(c.pic_index, 2);
 }

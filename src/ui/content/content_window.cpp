@@ -142,16 +142,20 @@ void 按钮技术内容显示界面::show(const std::string& picture_path, std::
     }
     if (quick && decoded_ && shown_path_ == picture_path) {
         // A size report while a pane is dragged: the copy behind the picture shown, resampled at
-        // once; the sharp picture follows once the reports stop.
+        // once into a buffer kept for the drag; the sharp picture follows once the reports stop.
         ShownSize shown = scaled_size(decoded_->upright.width, decoded_->upright.height, pic_width, pic_height);
         if (shown.width >= 1 && shown.height >= 1) {
             loader_.cancel();
-            platform::Pixels pixels = decoded_->preview(shown.width, shown.height);
-            tk::put_photo(tk_, image, pixels.rgba.data(), pixels.width, pixels.height);
-            clear_picture_area();
-            tk_.call({pic_text, "image", "create", "insert", "-image", image});
+            if (shown.width != shown_width_ || shown.height != shown_height_) {
+                // The area already holds the image: changing the photo redraws it.
+                decoded_->preview_into(preview_, shown.width, shown.height);
+                tk::put_photo(tk_, image, preview_.data(), shown.width, shown.height);
+                shown_width_ = shown.width;
+                shown_height_ = shown.height;
+                shown_sharp_ = shown.width == decoded_->width && shown.height == decoded_->height;
+            }
             name_in_label(picture_path, count, index);
-            if (!pixels.sharp) {
+            if (!shown_sharp_) {
                 sharpen_ = tk_.after(200, [this, picture_path, count, index] {
                     sharpen_ = nullptr;
                     if (window_open()) show(picture_path, count, index, false);
@@ -203,6 +207,10 @@ void 按钮技术内容显示界面::show_result(PictureResult result) {
             tk_.call({pic_text, "image", "create", "insert", "-image", image});
             shown_path_ = result.path;
             decoded_ = std::move(result.decoded);
+            shown_width_ = result.pixels.width;
+            shown_height_ = result.pixels.height;
+            shown_sharp_ = true;
+            prefetch_next();
             break;
         case PictureResult::kRefused:
             // A real picture, too costly to decode here: the reason in its place; a double click
@@ -224,6 +232,17 @@ void 按钮技术内容显示界面::show_result(PictureResult result) {
             decoded_.reset();
             break;
     }
+}
+
+void 按钮技术内容显示界面::prefetch_next() {
+    // While the reader looks at this picture, the next one in the list is decoded and scaled for
+    // the area in the background, so that "下一张" finds it ready. What is made there is kept by
+    // the file's size and modification time: a file changed since is decoded again.
+    const auto& list = pic_path_list;
+    if (list.size() < 2) return;
+    const std::size_t next = (static_cast<std::size_t>(std::max(asked_index_, 0)) + 1) % list.size();
+    if (list[next] == shown_path_) return;
+    loader_.prefetch(list[next], pic_width, pic_height);
 }
 
 void 按钮技术内容显示界面::pic_last() {

@@ -79,6 +79,8 @@ private:
     void show_result(PictureResult result);
     void show_text(const std::string& text);
     void stop_timers();
+    // Once a picture is shown: the next in the list decoded for the area in the background.
+    void prefetch_next();
 
     // The decoding thread wakes the event loop through `answered_` once an answer is ready; an
     // answer that comes after the window has gone finds the wakeup closed and does nothing.
@@ -97,6 +99,11 @@ private:
     // What the window was opened with, as the printed page shows it.
     std::string title_, text_;
     std::shared_ptr<const platform::DecodedPicture> decoded_;
+    // The size of the picture in the area, whether it is the sharp picture or a drag's preview,
+    // and the preview's pixels, kept from one size report to the next.
+    int shown_width_ = 0, shown_height_ = 0;
+    bool shown_sharp_ = false;
+    std::vector<std::uint8_t> preview_;
 };
 
 }  // namespace ui

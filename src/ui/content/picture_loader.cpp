@@ -1,8 +1,10 @@
 #include "ui/content/picture_loader.hpp"
 
 #include "platform/files.hpp"
+#include "platform/picture_cache.hpp"
 #include "ui/content/picture_logic.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -85,6 +87,10 @@ struct PictureLoader::State {
         std::lock_guard lock(mutex);
         return !closed && generation == latest;
     }
+    bool open() {
+        std::lock_guard lock(mutex);
+        return !closed;
+    }
 };
 
 namespace {
@@ -96,12 +102,19 @@ class Decoders {
 public:
     static constexpr int kThreads = 2;
 
-    void add(std::shared_ptr<PictureLoader::State> state, Job job) {
+    // `ahead`: a picture decoded ahead of time, before it is asked for; it waits behind every
+    // request, and only the newest of a window's waits.
+    void add(std::shared_ptr<PictureLoader::State> state, Job job, bool ahead = false) {
         {
             std::lock_guard lock(mutex_);
             // An older request of the same window not yet started is dropped.
-            std::erase_if(queue_, [&](const Task& t) { return t.state == state; });
-            queue_.push_back({std::move(state), std::move(job)});
+            std::erase_if(queue_, [&](const Task& t) { return t.state == state && t.ahead == ahead; });
+            if (ahead) {
+                queue_.push_back({std::move(state), std::move(job), true});
+            } else {
+                auto first_ahead = std::find_if(queue_.begin(), queue_.end(), [](const Task& t) { return t.ahead; });
+                queue_.insert(first_ahead, {std::move(state), std::move(job), false});
+            }
             if (idle_ == 0 && threads_ < kThreads) {
                 ++threads_;
                 std::thread([this] { run(); }).detach();  // waits for work for the life of the process
@@ -114,7 +127,19 @@ private:
     struct Task {
         std::shared_ptr<PictureLoader::State> state;
         Job job;
+        bool ahead = false;
     };
+
+    // A picture decoded ahead of time: what is made stays in the shared copies, for the request
+    // that follows; nothing is answered, and a failure is left for that request to find again.
+    static void decode_ahead(const Task& task) {
+        if (!task.state->open()) return;
+        try {
+            platform::PictureSource source;
+            work(source, task.job);
+        } catch (...) {
+        }
+    }
 
     void run() {
         std::unique_lock lock(mutex_);
@@ -124,8 +149,11 @@ private:
             --idle_;
             Task task = std::move(queue_.front());
             queue_.pop_front();
+            ++running_;
             lock.unlock();
-            if (task.state->current(task.job.generation)) {
+            if (task.ahead) {
+                decode_ahead(task);
+            } else if (task.state->current(task.job.generation)) {
                 // Whatever the decoder throws (running out of memory included) makes a picture that
                 // cannot be shown; it never leaves the thread, which would end the program.
                 std::optional<PictureResult> result;
@@ -169,13 +197,22 @@ private:
             }
             task = Task{};  // the last reference to a closed window's state may go here
             lock.lock();
+            --running_;
         }
     }
+
+public:
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty() && running_ == 0;
+    }
+
+private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> queue_;
-    int threads_ = 0, idle_ = 0;
+    int threads_ = 0, idle_ = 0, running_ = 0;
 };
 
 Decoders& decoders() {
@@ -192,16 +229,57 @@ PictureLoader::~PictureLoader() {
     state_->done.reset();
 }
 
+namespace {
+
+// The answer when the shared copies already hold the picture at the area's size.
+std::optional<PictureResult> ready_answer(const std::string& path, int area_width, int area_height) {
+    {
+        // A test holding or failing decodes sees every picture go through the decoding thread.
+        std::lock_guard hook_lock(g_hook_mutex);
+        if (g_hook) return std::nullopt;
+    }
+    const std::filesystem::path file = platform::to_path(path);
+    if (picture_file_problem(file)) return std::nullopt;  // told by the decoding thread, as always
+    std::shared_ptr<const platform::DecodedPicture> copy =
+        platform::ready_picture(file, [&](platform::PictureSize upright) {
+            ShownSize s = scaled_size(upright.width, upright.height, area_width, area_height);
+            return platform::PictureSize{s.width, s.height};
+        });
+    if (!copy) return std::nullopt;
+    PictureResult out;
+    out.kind = PictureResult::kShown;
+    out.path = path;
+    out.pixels = copy->preview(copy->width, copy->height);
+    out.decoded = std::move(copy);
+    return out;
+}
+
+}  // namespace
+
 void PictureLoader::request(const std::string& path, int area_width, int area_height) {
     if (!state_) state_ = std::make_shared<State>(answered_);
+    std::optional<PictureResult> ready = ready_answer(path, area_width, area_height);
+    const bool answered = ready.has_value();
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(state_->mutex);
         generation = ++state_->latest;
-        state_->done.reset();
+        state_->done = std::move(ready);
+    }
+    waiting_ = true;
+    if (answered) {
+        // Made ready before it was asked for: answered through the event loop at once, no thread
+        // involved.
+        if (answered_) answered_();
+        return;
     }
     decoders().add(state_, Job{generation, path, area_width, area_height});
-    waiting_ = true;
+}
+
+
+void PictureLoader::prefetch(const std::string& path, int area_width, int area_height) {
+    if (!state_) state_ = std::make_shared<State>(answered_);
+    decoders().add(state_, Job{0, path, area_width, area_height}, true);
 }
 
 void PictureLoader::cancel() {
@@ -221,6 +299,8 @@ std::optional<PictureResult> PictureLoader::take() {
     waiting_ = false;
     return out;
 }
+
+bool picture_decoders_idle() { return decoders().idle(); }
 
 void set_picture_decode_hook(std::function<void(const std::string& path)> hook) {
     std::lock_guard lock(g_hook_mutex);

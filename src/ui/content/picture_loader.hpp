@@ -44,6 +44,10 @@ public:
     // Asks for a picture shown in an area of area_width × area_height; any older request still
     // waiting is dropped, and the answer to one under way is never handed out.
     void request(const std::string& path, int area_width, int area_height);
+    // Decodes a picture for an area of area_width × area_height in the background, before it is
+    // asked for, behind every request; the request that follows finds it made (while the file's
+    // size and modification time stay the same) and shows it without decoding. Nothing is answered.
+    void prefetch(const std::string& path, int area_width, int area_height);
     // Drops every request: nothing is handed out until the next one.
     void cancel();
     // The answer to the latest request, once; nothing while it is being worked on.
@@ -57,9 +61,13 @@ private:
     bool waiting_ = false;
 };
 
-// For tests: runs on the decoding thread as each picture's decoding begins, with its path: a test
-// can hold a decode there for as long as it likes, or throw there what a decoder may throw (the
-// picture is then one that cannot be shown). Null to remove.
+// True when no picture is being decoded nor waits to be (benchmarks and tests wait for this).
+bool picture_decoders_idle();
+
+// For tests: runs on the decoding thread as each picture asked for (not one decoded ahead of time)
+// begins to be decoded, with its path: a test can hold a decode there for as long as it likes, or
+// throw there what a decoder may throw (the picture is then one that cannot be shown). While one is
+// set, every picture asked for goes through the decoding thread. Null to remove.
 void set_picture_decode_hook(std::function<void(const std::string& path)> hook);
 
 }  // namespace ui
