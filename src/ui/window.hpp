@@ -6,6 +6,7 @@
 #include "tk/widgets.hpp"
 #include "ui/services.hpp"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ protected:
     // `with_frame`: the interface's own themed frame is packed, empty, into the toplevel.
     WindowBase(Services& services, std::string master, bool with_frame = true);
 
-    // A command kept for the window's life; its name is what a widget's -command takes.
+    // A command kept for the window's life; its name is what a widget's -command takes. The
+    // reference stays valid for the window's life too.
     const tk::Command& command(tk::Callback fn);
     // Keeps a command made by a helper (tk/widgets.hpp) for the window's life.
     void keep(tk::Command command) { commands_.push_back(std::move(command)); }
@@ -64,7 +66,8 @@ protected:
     tk::Interp& tk_;
 
 private:
-    std::vector<tk::Command> commands_;
+    // A deque: the reference command() gives stays valid while the window makes more commands.
+    std::deque<tk::Command> commands_;
     tk::Command close_cmd_;
     tk::Interp::TimerId minimum_timer_ = nullptr;
 };

@@ -66,11 +66,26 @@ protected:
     }
     std::string text_of(const std::string& area) { return call({area, "get", "1.0", "end"}); }
     std::string status() { return tk->get_var(ui().statusV); }
-    std::filesystem::path plan_file() const { return data_folder() / "轮作记录.json"; }
+    // Every Chinese name through to_path: a narrow literal appended to a path is read in the system's
+    // code page on Windows and names another file there.
+    std::filesystem::path plan_file() const { return data_folder() / platform::to_path("轮作记录.json"); }
     core::plan::FieldPlan saved_plan() {
         core::plan::PlanRead read = core::plan::read_plan_text(read_text(plan_file()));
         EXPECT_TRUE(read.ok) << read.error;
         return read.plan;
+    }
+    // A field (a season) of the saved plan; a failure, and an empty one, when the file holds fewer.
+    core::plan::Field saved_field(std::size_t index = 0) {
+        core::plan::FieldPlan plan = saved_plan();
+        if (index < plan.fields.size()) return plan.fields[index];
+        ADD_FAILURE() << "the saved plan holds " << plan.fields.size() << " fields";
+        return {};
+    }
+    core::plan::Season saved_season(std::size_t field, std::size_t index) {
+        core::plan::Field f = saved_field(field);
+        if (index < f.seasons.size()) return f.seasons[index];
+        ADD_FAILURE() << "the saved field holds " << f.seasons.size() << " seasons";
+        return {};
     }
     std::vector<std::string> row(const std::string& tree, const std::string& id) {
         return tk->call_list({tree, "item", id, "-values"});
@@ -135,7 +150,7 @@ TEST_F(PlanWindow, AGrowerPlansAFieldSeesTheCarryOverCheckAndSavesTheReport) {
     EXPECT_TRUE(field.seasons[2].planned);
 
     // The report where the chooser says, opened with its application.
-    const std::filesystem::path report = home.path() / "我的报告.html";
+    const std::filesystem::path report = home / "我的报告.html";
     dialogs.save_files.push_back(platform::to_utf8(report));
     press(ui().report_button);
     ASSERT_FALSE(dialogs.calls.empty());
@@ -156,7 +171,7 @@ TEST_F(PlanWindow, AReportThatCannotBeWrittenIsToldAndACancelWritesNothing) {
     press(ui().report_button);  // the chooser cancelled
     EXPECT_TRUE(opener.opened.empty());
 
-    const std::filesystem::path report = home.path() / "没有的文件夹" / "报告.html";
+    const std::filesystem::path report = home / "没有的文件夹" / platform::to_path("报告.html");
     dialogs.save_files.push_back(platform::to_utf8(report));
     press(ui().report_button);
     ASSERT_FALSE(dialogs.calls.empty());
@@ -190,16 +205,15 @@ TEST_F(PlanWindow, ARefusedValueIsNamedAndStaysTypedWhileTheRecordKeepsItsValue)
         type(c.box, c.typed);
         EXPECT_TRUE(has(status(), c.told)) << c.what << ": " << status();
         EXPECT_EQ(call({c.box, "get"}), c.typed) << c.what;
-        const core::plan::FieldPlan saved = saved_plan();
-        EXPECT_EQ(saved.fields[0].seasons[1].year, 2026) << c.what;
-        EXPECT_FALSE(saved.fields[0].area) << c.what;
+        EXPECT_EQ(saved_season(0, 1).year, 2026) << c.what;
+        EXPECT_FALSE(saved_field().area) << c.what;
         EXPECT_EQ(state.field_plan.fields[0].seasons[1].year, 2026) << c.what;
         // Put right, it is taken and the message goes.
         type(c.box, c.box == ui().season_year ? "2026" : "3");
         EXPECT_EQ(status(), "") << c.what;
     }
-    EXPECT_EQ(saved_plan().fields[0].seasons[1].year, 2026);
-    EXPECT_EQ(saved_plan().fields[0].area, 3.0);
+    EXPECT_EQ(saved_season(0, 1).year, 2026);
+    EXPECT_EQ(saved_field().area, 3.0);
 }
 
 TEST_F(PlanWindow, DeletingAFieldWithSeasonsAsksAndNoKeepsIt) {
@@ -244,7 +258,7 @@ TEST_F(PlanWindow, ThePlanSurvivesClosingAndReopeningTheWindow) {
     EXPECT_EQ(row(ui().fields_tree, "f0").front(), "东大块");
     EXPECT_EQ(row(ui().seasons_tree, "s0"),
               (std::vector<std::string>{"2025", "夏", "花生", "乙草胺、咪唑乙烟酸", "", ""}));
-    EXPECT_EQ(saved_plan().fields[0].seasons[0].herbicides, (std::vector<std::string>{"乙草胺", "咪唑乙烟酸"}));
+    EXPECT_EQ(saved_season(0, 0).herbicides, (std::vector<std::string>{"乙草胺", "咪唑乙烟酸"}));
 }
 
 TEST_F(PlanWindow, AFailedSaveIsToldAndTheEditIsKeptForTheNextSave) {
@@ -260,14 +274,14 @@ TEST_F(PlanWindow, AFailedSaveIsToldAndTheEditIsKeptForTheNextSave) {
     ASSERT_FALSE(dialogs.calls.empty());
     EXPECT_EQ(dialogs.calls.back().kind, "error");
     EXPECT_TRUE(has(dialogs.calls.back().message, "轮作记录.json")) << dialogs.calls.back().message;
-    EXPECT_EQ(saved_plan().fields[0].name, "东大块");
+    EXPECT_EQ(saved_field().name, "东大块");
     EXPECT_EQ(state.field_plan.fields[0].name, "西洼地");
     EXPECT_EQ(row(ui().fields_tree, "f0").front(), "西洼地");
 
     // The next edit writes both.
     type(ui().field_note, "靠河边");
-    EXPECT_EQ(saved_plan().fields[0].name, "西洼地");
-    EXPECT_EQ(saved_plan().fields[0].note, "靠河边");
+    EXPECT_EQ(saved_field().name, "西洼地");
+    EXPECT_EQ(saved_field().note, "靠河边");
 }
 
 TEST_F(PlanWindow, AMoveToAFolderWithAPlanOfItsOwnShowsThatPlanAndNeverWritesTheOldOneOverIt) {
@@ -280,7 +294,7 @@ TEST_F(PlanWindow, AMoveToAFolderWithAPlanOfItsOwnShowsThatPlanAndNeverWritesThe
     // A folder without a store that holds a plan already: the data are copied there (a file there
     // is never overwritten) and the program works on that folder's plan from then on.
     TempDir other;
-    testing_support::write_text(other.path() / "轮作记录.json",
+    testing_support::write_text(other / "轮作记录.json",
                                 R"({"地块": [{"名称": "新地方的地", "茬口": []}]})");
     call({app->start_ui->mainmenubar, "invoke", "设置"});
     update();
@@ -298,7 +312,7 @@ TEST_F(PlanWindow, AMoveToAFolderWithAPlanOfItsOwnShowsThatPlanAndNeverWritesThe
     // Leaving a box now takes nothing of the plan the window showed before.
     call({"event", "generate", ui().field_name, "<FocusOut>"});
     type(ui().field_note, "搬家后");
-    const core::plan::PlanRead there = core::plan::read_plan_text(read_text(other.path() / "轮作记录.json"));
+    const core::plan::PlanRead there = core::plan::read_plan_text(read_text(other / "轮作记录.json"));
     ASSERT_TRUE(there.ok);
     ASSERT_EQ(there.plan.fields.size(), 1u);
     EXPECT_EQ(there.plan.fields[0].name, "新地方的地");
@@ -318,7 +332,7 @@ TEST_F(PlanWindow, NamesThatLookLikeCommandsAreShownAsTextAndRunNothing) {
     EXPECT_EQ(row(ui().seasons_tree, "s0")[2], "[set ::planted 2]");
     EXPECT_EQ(row(ui().seasons_tree, "s0")[3], "{乙草胺");
     EXPECT_EQ(call({"info", "exists", "::planted"}), "0");
-    EXPECT_EQ(saved_plan().fields[0].name, "[exec rm -rf ~]");
+    EXPECT_EQ(saved_field().name, "[exec rm -rf ~]");
     // The chart writes them as they are.
     ui().chart().draw_now();
     EXPECT_EQ(call({ui().chart().canvas, "itemcget", ui::RotationChart::name_tag(0), "-text"}), "[exec rm -rf ~]");
@@ -473,8 +487,8 @@ TEST_F(PlanWindow, RefusedTextStaysWithItsFieldAndSeasonWhateverTheUserDoesMeanw
         EXPECT_EQ(style(ui().season_year), "Refused.TEntry");
         EXPECT_TRUE(has(status(), "-3") && has(status(), "“0”")) << status();
         // The records keep their values meanwhile.
-        EXPECT_FALSE(saved_plan().fields[0].area);
-        EXPECT_EQ(saved_plan().fields[0].seasons[at].year, 2026);
+        EXPECT_FALSE(saved_field().area);
+        EXPECT_EQ(saved_season(0, at).year, 2026);
     }
     EXPECT_EQ(saved_plan().fields.size(), 1u);
 
@@ -485,8 +499,8 @@ TEST_F(PlanWindow, RefusedTextStaysWithItsFieldAndSeasonWhateverTheUserDoesMeanw
     type(ui().field_area, "3");
     EXPECT_EQ(style(ui().field_area), "");
     EXPECT_EQ(status(), "");
-    EXPECT_EQ(saved_plan().fields[0].area, 3.0);
-    EXPECT_EQ(saved_plan().fields[0].seasons[at].year, 2027);
+    EXPECT_EQ(saved_field().area, 3.0);
+    EXPECT_EQ(saved_season(0, at).year, 2027);
 }
 
 TEST_F(PlanWindow, ASeasonTwiceInAYearKeepsBothTypedValuesWhenTheUserGoesElsewhere) {
@@ -507,7 +521,7 @@ TEST_F(PlanWindow, ASeasonTwiceInAYearKeepsBothTypedValuesWhenTheUserGoesElsewhe
     EXPECT_EQ(tk->get_var(ui().season_seasonV), "春");
     EXPECT_EQ(style(ui().season_season), "Refused.TCombobox");
     EXPECT_EQ(row(ui().seasons_tree, "s1")[1], "夏");
-    EXPECT_EQ(saved_plan().fields[0].seasons[1].season, "夏");
+    EXPECT_EQ(saved_season(0, 1).season, "夏");
 }
 
 TEST_F(PlanWindow, ClosingWithRefusedTextAsksAndOnlyYesDropsIt) {
@@ -620,7 +634,7 @@ TEST_F(PlanWindow, ClosingTheProgramAfterTheRecordCouldNotBeWrittenAsksFirst) {
         }
         EXPECT_EQ(std::filesystem::is_regular_file(plan_file()), c.written);
         if (c.written) {
-            EXPECT_EQ(saved_plan().fields.at(0).name, "东大块");
+            EXPECT_EQ(saved_field().name, "东大块");
         }
     }
 }
@@ -639,7 +653,7 @@ TEST_F(PlanWindow, AnUnusableCarryOverTableIsToldInABoxOnceAndTheOtherChecksRun)
         if (app) {
             TearDown();
             std::filesystem::remove_all(data_folder());
-            std::filesystem::remove(program.path() / "除草剂后茬表.txt");
+            std::filesystem::remove(program / "除草剂后茬表.txt");
             state = {};
             dialogs = {};
         }
