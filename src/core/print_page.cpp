@@ -6,7 +6,6 @@
 #include "platform/pictures.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <system_error>
 
@@ -31,33 +30,6 @@ const char* const kStyle =
     "figcaption{font-size:10pt;color:#555;margin-top:.3em;overflow-wrap:anywhere}"
     ".missing{color:#8a4b00;border:1px dashed #c90;padding:.4em .6em;overflow-wrap:anywhere}"
     "@media print{body{margin:0;padding:0;max-width:none}}";
-
-std::uint32_t crc32(const std::string& bytes, std::size_t from) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < bytes.size(); ++i) c = table[(c ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put32(std::string& out, std::uint32_t v) {
-    for (int shift : {24, 16, 8, 0}) out += static_cast<char>((v >> shift) & 0xFF);
-}
-
-void chunk(std::string& out, const char* type, const std::string& data) {
-    put32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out += type;
-    out += data;
-    put32(out, crc32(out, start));
-}
 
 std::string file_name(const fs::path& file) { return platform::to_utf8(file.filename()); }
 
@@ -93,50 +65,6 @@ std::string base64(std::string_view bytes) {
         out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
         out += '=';
     }
-    return out;
-}
-
-std::string png_bytes(const std::uint8_t* rgba, int width, int height) {
-    std::string raw;
-    const std::size_t row = 1 + 3 * static_cast<std::size_t>(width);
-    raw.reserve(row * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        raw += '\0';  // no filter
-        const std::uint8_t* p = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
-        for (int x = 0; x < width; ++x, p += 4) {
-            for (int c = 0; c < 3; ++c) raw += static_cast<char>((p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255);
-        }
-    }
-
-    // A zlib stream of stored blocks.
-    std::string z = {'\x78', '\x01'};
-    std::size_t at = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
-        const bool last = at + n == raw.size();
-        z += static_cast<char>(last ? 1 : 0);
-        z += static_cast<char>(n & 0xFF);
-        z += static_cast<char>(n >> 8);
-        z += static_cast<char>(~n & 0xFF);
-        z += static_cast<char>((~n >> 8) & 0xFF);
-        z.append(raw, at, n);
-        at += n;
-    } while (at < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32(z, b << 16 | a);
-
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    put32(header, static_cast<std::uint32_t>(width));
-    put32(header, static_cast<std::uint32_t>(height));
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter set, not interlaced
-    chunk(out, "IHDR", header);
-    chunk(out, "IDAT", z);
-    chunk(out, "IEND", "");
     return out;
 }
 
@@ -195,9 +123,19 @@ PagePicture picture_for_page(const fs::path& file) {
     const int h = std::max(1, static_cast<int>(size->height * factor + 0.5));
     const std::optional<platform::Pixels> pixels = source.render(file, w, h);
     if (!pixels || pixels->width < 1 || pixels->height < 1) return left_out(file, "图片无法解码");
+    return copy_for_page(file, *pixels);
+}
+
+PagePicture copy_for_page(const fs::path& file, const platform::Pixels& pixels) {
+    std::string why;
+    const std::optional<std::string> jpeg = platform::encode_jpeg(pixels, kCopyQuality, &why);
     PagePicture p;
     p.name = file_name(file);
-    p.data_uri = "data:image/png;base64," + base64(png_bytes(pixels->rgba.data(), pixels->width, pixels->height));
+    if (jpeg) {
+        p.data_uri = "data:image/jpeg;base64," + base64(*jpeg);
+    } else {
+        p.missing = "图片“" + p.name + "”无法转为打印用的副本，未放入打印页：" + why;
+    }
     return p;
 }
 

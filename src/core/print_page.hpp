@@ -3,6 +3,8 @@
 // pages are written into, and the removal of the folders older runs left behind.
 #pragma once
 
+#include "platform/pictures.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -27,15 +29,18 @@ std::string page_html(std::string_view title, std::string_view text, const std::
 // Standard base64 (RFC 4648, with padding).
 std::string base64(std::string_view bytes);
 
-// 8-bit RGBA pixels as a PNG file's bytes (RGB, each pixel laid on white by its alpha). The
-// data is stored without compression: the page is opened once, from the local disk.
-std::string png_bytes(const std::uint8_t* rgba, int width, int height);
-
 // A picture as large as this (bytes, and pixels each way) is embedded as the file is when it is
-// a JPEG or a PNG; any other picture, or a larger one, as a PNG copy scaled to fit kPrintSide.
+// a JPEG or a PNG; any other picture, or a larger one, as a JPEG copy scaled to fit kPrintSide. JPEG
+// at this quality keeps a photograph as printed at a tenth of the bytes an uncompressed copy takes;
+// a transparent part is white, as on paper.
 inline constexpr std::uintmax_t kAsIsBytes = 4u * 1024 * 1024;
 inline constexpr int kAsIsSide = 2400;
 inline constexpr int kPrintSide = 1600;
+inline constexpr int kCopyQuality = 88;
+
+// The decoded picture of `file` as the page's JPEG copy; the line that says why not when it cannot
+// be encoded.
+PagePicture copy_for_page(const std::filesystem::path& file, const platform::Pixels& pixels);
 
 // The picture at `file` for a printed page, read through the program's own picture decoder when it
 // must be scaled. A file that cannot be read, or is no picture the decoder reads, gives the line

@@ -1,10 +1,11 @@
-// The part of picture handling that differs by system: the decoder. libvips on Linux, the
+// The part of picture handling that differs by system: the decoder and the encoder. libvips on Linux, the
 // Windows Imaging Component on Windows. Everything around it (limits, refusals, the shared
 // cache, quick previews) is in pictures.cpp and the same on both.
 #pragma once
 
 #include "platform/pictures.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,5 +31,9 @@ std::optional<Pixels> decode(const std::filesystem::path& file, const Probe& pro
 
 // A decoded copy scaled to exactly width × height.
 std::optional<Pixels> scale(const DecodedPicture& copy, int width, int height);
+
+// 8-bit RGB pixels (width × height × 3, rows top to bottom, at least one of each) as a JPEG file's
+// bytes at `quality` (1 to 100); nothing with why, in Chinese, in `reason` when the encoder fails.
+std::optional<std::string> encode_jpeg(const std::uint8_t* rgb, int width, int height, int quality, std::string& reason);
 
 }  // namespace platform::picture_backend

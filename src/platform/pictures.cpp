@@ -219,6 +219,34 @@ std::shared_ptr<const DecodedPicture> ready_picture(const std::filesystem::path&
     return shared().scaled(*fid, size.width, size.height);
 }
 
+std::optional<std::string> encode_jpeg(const Pixels& pixels, int quality, std::string* reason) {
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (reason) *reason = why;
+        return std::nullopt;
+    };
+    if (pixels.width < 1 || pixels.height < 1 ||
+        pixels.rgba.size() != static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4) {
+        return fail("图片的像素数据不完整");
+    }
+    if (pixels.width > kJpegMaxSide || pixels.height > kJpegMaxSide) {
+        return fail("图片的边长超过 JPEG 格式所能容纳的 " + std::to_string(kJpegMaxSide) + " 像素");
+    }
+    std::string why;
+    if (!picture_backend::available(&why)) return fail(why);
+    const std::size_t count = pixels.rgba.size() / 4;
+    std::vector<std::uint8_t> rgb(count * 3);
+    const std::uint8_t* from = pixels.rgba.data();
+    std::uint8_t* to = rgb.data();
+    for (std::size_t i = 0; i < count; ++i, from += 4, to += 3) {
+        const unsigned alpha = from[3];
+        for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>((from[c] * alpha + 255 * (255 - alpha) + 127) / 255);
+    }
+    std::optional<std::string> bytes =
+        picture_backend::encode_jpeg(rgb.data(), pixels.width, pixels.height, std::clamp(quality, 1, 100), why);
+    if (!bytes) return fail(why.empty() ? "图片编码组件出错" : why);
+    return bytes;
+}
+
 Pixels DecodedPicture::preview(int to_width, int to_height) const {
     Pixels out;
     out.width = to_width;

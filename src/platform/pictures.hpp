@@ -27,6 +27,13 @@ struct Pixels {
 // True when the decoder can be used; the reason otherwise.
 bool pictures_available(std::string* reason = nullptr);
 
+// Pixels as a JPEG file's bytes at `quality` (1 to 100), through the system's own encoder. JPEG has
+// no transparency: each pixel is laid on white by its alpha first, as it would be printed. Nothing
+// when the pixels cannot be encoded; then `reason` (when given) says why, in Chinese.
+std::optional<std::string> encode_jpeg(const Pixels& pixels, int quality, std::string* reason = nullptr);
+// The largest side a JPEG file can have.
+inline constexpr int kJpegMaxSide = 65500;
+
 // What a picture may cost before it is refused from its header. A hostile file of a few megabytes
 // can otherwise hold a decoder for minutes and gigabytes: a progressive JPEG with thousands of
 // scans re-reads its whole coefficient buffer once a scan, an interlaced 16-bit PNG is decoded

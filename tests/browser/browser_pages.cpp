@@ -47,13 +47,15 @@ int write_pages(const fs::path& folder) {
     for (int i = 0; i < kPictureWidth * kPictureHeight; ++i) {
         rgba.insert(rgba.end(), {kPictureColour[0], kPictureColour[1], kPictureColour[2], 255});
     }
-    const fs::path picture = folder / platform::to_path("红色样图.png");
-    std::optional<std::string> failed =
-        platform::write_file_atomic(picture, core::print::png_bytes(rgba.data(), kPictureWidth, kPictureHeight));
+    // The picture as the page embeds a decoded picture: the JPEG copy the system's encoder makes.
+    const core::print::PagePicture picture =
+        core::print::copy_for_page(folder / platform::to_path("红色样图.png"), {kPictureWidth, kPictureHeight, rgba});
+    std::optional<std::string> failed;
+    if (picture.data_uri.empty()) failed = picture.missing;
     const std::string printed = core::print::page_html(
         "花生 · 选地整地",
         "选择土层深厚、排水良好的沙壤土。\n前茬收获后及时深耕，耕深二十五厘米以上。\n\n起垄覆膜，垄距八十五厘米。",
-        core::print::picture_for_page(picture));
+        picture);
     if (!failed) failed = platform::write_file_atomic(folder / "printed.html", printed);
 
     core::plan::FieldPlan plan;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,29 +108,82 @@ TEST(PrintPage, ThePictureIsEmbeddedOrALineSaysWhyNot) {
     EXPECT_NE(missing.find("<p class=\"missing\">读不出 &lt;x.jpg&gt;</p>"), std::string::npos);
 }
 
-// The encoder's PNG read back through the program's own decoder, pixel for pixel: a picture of
-// several stored blocks, and one whose pixels are partly transparent (laid on white).
-TEST(PrintPage, PngBytesDecodeToThePixelsEncoded) {
+// The system's JPEG encoder read back through the program's own decoder: the same size and about
+// the same colours, a transparent part white (as printed), a half-covered one half white.
+TEST(PrintPage, AJpegCopyDecodesBackToThePictureLaidOnWhite) {
     TempDir dir;
-    for (auto [w, h] : {std::pair{3, 2}, std::pair{220, 130}}) {
-        std::vector<std::uint8_t> rgba = pixels_of(w, h);
-        rgba[3] = 0;      // the first pixel transparent: white
-        rgba[7] = 128;    // the second half covered
-        const fs::path file = dir / ("p" + std::to_string(w) + ".png");
-        testing_support::write_text(file, core::print::png_bytes(rgba.data(), w, h));
+    for (auto [w, h] : {std::pair{3, 2}, std::pair{96, 64}}) {
+        platform::Pixels picture{w, h, pixels_of(w, h)};
+        std::vector<std::uint8_t> expected = picture.rgba;
+        // The first 16×16 block (or the whole of a small picture) black but transparent, the next
+        // one red half covered.
+        for (int y = 0; y < std::min(h, 16); ++y) {
+            for (int x = 0; x < std::min(w, 32); ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+                const bool clear = x < 16;
+                const std::array<std::uint8_t, 4> colour =
+                    clear ? std::array<std::uint8_t, 4>{0, 0, 0, 0} : std::array<std::uint8_t, 4>{255, 0, 0, 128};
+                std::copy(colour.begin(), colour.end(), picture.rgba.begin() + static_cast<std::ptrdiff_t>(at));
+                const std::array<std::uint8_t, 4> on_white =
+                    clear ? std::array<std::uint8_t, 4>{255, 255, 255, 255} : std::array<std::uint8_t, 4>{255, 127, 127, 255};
+                std::copy(on_white.begin(), on_white.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        }
+        std::string why;
+        const std::optional<std::string> jpeg = platform::encode_jpeg(picture, core::print::kCopyQuality, &why);
+        ASSERT_TRUE(jpeg) << why;
+        EXPECT_EQ(jpeg->rfind("\xFF\xD8\xFF", 0), 0u);
+        const fs::path file = dir / ("p" + std::to_string(w) + ".jpg");
+        testing_support::write_text(file, *jpeg);
         platform::forget_decoded_pictures();
         platform::PictureSource source;
         const std::optional<platform::Pixels> back = source.render(file, w, h);
         ASSERT_TRUE(back) << w;
         ASSERT_EQ(back->width, w);
         ASSERT_EQ(back->height, h);
-        std::vector<std::uint8_t> expected = rgba;
-        for (int c = 0; c < 3; ++c) {
-            expected[static_cast<std::size_t>(c)] = 255;
-            expected[static_cast<std::size_t>(4 + c)] = static_cast<std::uint8_t>((rgba[4 + c] * 128 + 255 * 127 + 127) / 255);
+        ASSERT_EQ(back->rgba.size(), expected.size());
+        // JPEG is lossy: close on the whole, and each block's middle close to its colour.
+        double difference = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) difference += std::abs(back->rgba[i] - expected[i]);
+        EXPECT_LT(difference / static_cast<double>(expected.size()), 6.0) << w << "×" << h;
+        const std::vector<std::pair<int, int>> middles = w > 32 ? std::vector<std::pair<int, int>>{{8, 8}, {24, 8}}
+                                                                : std::vector<std::pair<int, int>>{{1, 1}};
+        for (auto [x, y] : middles) {
+            const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+            for (std::size_t c = 0; c < 4; ++c) {
+                EXPECT_NEAR(back->rgba[at + c], expected[at + c], 12) << x << "," << y << " channel " << c;
+            }
         }
-        for (std::size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
-        EXPECT_EQ(back->rgba, expected) << w << "×" << h;
+    }
+}
+
+// Pixels the encoder cannot take: the reason says why, and on a page the picture is left out with
+// a line that names the file.
+TEST(PrintPage, AnEncodingFailureIsALineOnThePage) {
+    struct Case {
+        platform::Pixels pixels;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {platform::Pixels{0, 0, {}}, "不完整"},
+        {platform::Pixels{4, 3, std::vector<std::uint8_t>(4 * 2 * 4, 255)}, "不完整"},
+        {platform::Pixels{platform::kJpegMaxSide + 1, 1,
+                          std::vector<std::uint8_t>(static_cast<std::size_t>(platform::kJpegMaxSide + 1) * 4, 255)},
+         std::to_string(platform::kJpegMaxSide)},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(platform::encode_jpeg(c.pixels, core::print::kCopyQuality, &why));
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        const PagePicture p = core::print::copy_for_page(fs::path("田间") / platform::to_path("样图.png"), c.pixels);
+        EXPECT_TRUE(p.data_uri.empty());
+        EXPECT_EQ(p.name, "样图.png");
+        EXPECT_NE(p.missing.find("“样图.png”"), std::string::npos) << p.missing;
+        EXPECT_NE(p.missing.find("未放入打印页"), std::string::npos) << p.missing;
+        EXPECT_NE(p.missing.find(why), std::string::npos) << p.missing;
+        const std::string page = core::print::page_html("题", "文", p);
+        EXPECT_EQ(page.find("<img"), std::string::npos);
+        EXPECT_NE(page.find("<p class=\"missing\">"), std::string::npos);
     }
 }
 
@@ -142,22 +198,26 @@ TEST(PrintPage, ASmallJpegOrPngIsEmbeddedAsTheFileIs) {
     }
 }
 
-TEST(PrintPage, ALargePictureIsEmbeddedAsAScaledPngCopy) {
+TEST(PrintPage, ALargePictureIsEmbeddedAsAScaledJpegCopy) {
     TempDir dir;
     const int w = core::print::kAsIsSide + 200, h = 40;
-    const std::vector<std::uint8_t> rgba = pixels_of(w, h);
-    const fs::path file = dir / "宽.png";
-    testing_support::write_text(file, core::print::png_bytes(rgba.data(), w, h));
+    const std::optional<std::string> wide = platform::encode_jpeg(platform::Pixels{w, h, pixels_of(w, h)}, 95);
+    ASSERT_TRUE(wide);
+    const fs::path file = dir / "宽.jpg";
+    testing_support::write_text(file, *wide);
     const PagePicture p = core::print::picture_for_page(file);
-    const std::string prefix = "data:image/png;base64,";
+    const std::string prefix = "data:image/jpeg;base64,";
     ASSERT_EQ(p.data_uri.rfind(prefix, 0), 0u) << p.missing;
-    const fs::path copy = dir / "copy.png";
-    testing_support::write_text(copy, decoded_base64(std::string_view(p.data_uri).substr(prefix.size())));
+    const std::string bytes = decoded_base64(std::string_view(p.data_uri).substr(prefix.size()));
+    const fs::path copy = dir / "copy.jpg";
+    testing_support::write_text(copy, bytes);
     platform::PictureSource source;
     const std::optional<platform::PictureSize> size = source.size(copy);
     ASSERT_TRUE(size);
     EXPECT_EQ(size->width, core::print::kPrintSide);
     EXPECT_EQ(size->height, (h * core::print::kPrintSide + w / 2) / w);
+    // Compressed: well under the three bytes a pixel the pixels themselves take.
+    EXPECT_LT(bytes.size(), static_cast<std::size_t>(size->width) * size->height);
 }
 
 TEST(PrintPage, APictureThatCannotBeReadIsLeftOutWithALine) {
@@ -208,13 +268,20 @@ TEST(PrintPage, OnlyOldFoldersOfPagesAreRemoved) {
     const fs::path old_pages = folder_with({"打印-1.html", "打印-2.html", ".打印-3.html.tesmir-tmp-abc123"});
     const fs::path old_empty = folder_with({});
     const fs::path old_other = folder_with({"打印-1.html", "笔记.txt"});
-    const fs::path fresh = folder_with({"打印-1.html"});
     const fs::path not_ours = dir / "tesmir-print";
     fs::create_directory(not_ours);
-    const auto now = fs::file_time_type::clock::now();
-    for (const fs::path& f : {old_pages, old_empty, old_other, not_ours}) fs::last_write_time(f, now - std::chrono::hours(25));
+    fs::file_time_type last_old{};
+    for (const fs::path& f : {old_pages, old_empty, old_other, not_ours}) last_old = std::max(last_old, fs::last_write_time(f));
+    // A folder's time cannot be set on every system (Windows refuses it for folders), so the clock
+    // is moved instead: "now" is a day after the old folders were last written, and the fresh folder
+    // is written once the file system's clock has passed theirs.
+    const fs::path fresh = folder_with({"打印-1.html"});
+    for (int n = 2; fs::last_write_time(fresh) <= last_old; ++n) {
+        testing_support::write_text(fresh / platform::to_path(core::print::page_file_name(n)), "<p>");
+    }
+    const auto now = last_old + std::chrono::hours(24);
 
-    EXPECT_EQ(core::print::remove_old_print_folders(dir.path(), now), 2);
+    EXPECT_EQ(core::print::remove_old_print_folders(dir.path(), now, std::chrono::hours(24)), 2);
     EXPECT_FALSE(fs::exists(old_pages));
     EXPECT_FALSE(fs::exists(old_empty));
     EXPECT_TRUE(fs::exists(old_other / platform::to_path("笔记.txt")));

@@ -38,6 +38,7 @@ struct Vips {
     int (*cast_uchar)(VipsImage*, VipsImage**, ...);
     int (*bandjoin_const1)(VipsImage*, VipsImage**, double, ...);
     void* (*image_write_to_memory)(VipsImage*, size_t*);
+    int (*jpegsave_buffer)(VipsImage*, void**, size_t*, ...);
     const char* (*error_buffer)();
     void (*error_clear)();
     void (*object_unref)(gpointer);
@@ -82,6 +83,7 @@ const Loaded& vips() {
                   resolve(h, "vips_colourspace", f.colourspace) && resolve(h, "vips_cast_uchar", f.cast_uchar) &&
                   resolve(h, "vips_bandjoin_const1", f.bandjoin_const1) &&
                   resolve(h, "vips_image_write_to_memory", f.image_write_to_memory) &&
+                  resolve(h, "vips_jpegsave_buffer", f.jpegsave_buffer) &&
                   resolve(h, "vips_error_buffer", f.error_buffer) && resolve(h, "vips_error_clear", f.error_clear) &&
                   resolve(h, "g_object_unref", f.object_unref) && resolve(h, "g_free", f.free);
         if (!ok) {
@@ -284,6 +286,24 @@ std::optional<Pixels> scale(const DecodedPicture& c, int width, int height) {
         return std::nullopt;
     }
     return to_pixels(scaled.get());
+}
+
+std::optional<std::string> encode_jpeg(const std::uint8_t* rgb, int width, int height, int quality, std::string& reason) {
+    const Vips& f = vips().f;
+    Image image(f.image_new_from_memory(rgb, static_cast<size_t>(width) * height * 3, width, height, 3, VIPS_FORMAT_UCHAR));
+    void* buffer = nullptr;
+    size_t length = 0;
+    // Huffman tables made for the picture: a few per cent smaller for nothing but a second pass.
+    if (!image || f.jpegsave_buffer(image.get(), &buffer, &length, "Q", quality, "optimize_coding", TRUE, nullptr) != 0 ||
+        !buffer) {
+        reason = std::string("libvips 无法把图片编码为 JPEG：") + f.error_buffer();
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+        f.error_clear();
+        return std::nullopt;
+    }
+    std::string out(static_cast<const char*>(buffer), length);
+    f.free(buffer);
+    return out;
 }
 
 }  // namespace platform::picture_backend

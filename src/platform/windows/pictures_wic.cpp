@@ -1,4 +1,4 @@
-// Pictures decoded through the Windows Imaging Component, the system's own decoder. The EXIF
+// Pictures decoded and encoded through the Windows Imaging Component, the system's own codecs. The EXIF
 // orientation is read and applied by our own code (Wine implements neither WIC's metadata query
 // nor its rotator), and scaling is ours too (Wine's WIC scaler is nearest neighbour only).
 #include "platform/picture_backend.hpp"
@@ -9,8 +9,10 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 namespace platform::picture_backend {
 
@@ -185,6 +187,73 @@ std::optional<Pixels> decode(const std::filesystem::path& file, const Probe& pro
 
 std::optional<Pixels> scale(const DecodedPicture& copy, int width, int height) {
     return codec::scale(copy.rgba.data(), copy.width, copy.height, width, height);
+}
+
+std::optional<std::string> encode_jpeg(const std::uint8_t* rgb, int width, int height, int quality, std::string& reason) {
+    IWICImagingFactory* factory = wic().factory();
+    if (!factory) {
+        available(&reason);
+        return std::nullopt;
+    }
+    // WIC's JPEG encoder takes its pixels as BGR.
+    const UINT stride = static_cast<UINT>(width) * 3;
+    std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < bgr.size(); i += 3) {
+        bgr[i] = rgb[i + 2];
+        bgr[i + 1] = rgb[i + 1];
+        bgr[i + 2] = rgb[i];
+    }
+    Com<IStream> stream;
+    Com<IWICBitmapEncoder> encoder;
+    Com<IWICBitmapFrameEncode> frame;
+    Com<IPropertyBag2> options;
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    // The encoder's options: the quality, 0 to 1.
+    PROPBAG2 option{};
+    option.dwType = PROPBAG2_TYPE_DATA;
+    option.vt = VT_R4;
+    wchar_t quality_name[] = L"ImageQuality";
+    option.pstrName = quality_name;
+    VARIANT value{};
+    value.vt = VT_R4;
+    value.fltVal = static_cast<float>(quality) / 100.0f;
+    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.out());
+    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, encoder.out());
+    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.out(), options.out());
+    // An encoder without the option encodes at its own quality.
+    if (SUCCEEDED(hr) && options) options->Write(1, &option, &value);
+    if (SUCCEEDED(hr)) hr = frame->Initialize(options.get());
+    if (SUCCEEDED(hr)) hr = frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height));
+    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
+    if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) hr = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
+    if (SUCCEEDED(hr)) {
+        hr = frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(bgr.size()), bgr.data());
+    }
+    if (SUCCEEDED(hr)) hr = frame->Commit();
+    if (SUCCEEDED(hr)) hr = encoder->Commit();
+    // The stream's own length: its memory may be larger than what was written.
+    STATSTG stat{};
+    if (SUCCEEDED(hr)) hr = stream->Stat(&stat, STATFLAG_NONAME);
+    HGLOBAL memory = nullptr;
+    if (SUCCEEDED(hr)) hr = GetHGlobalFromStream(stream.get(), &memory);
+    std::string out;
+    if (SUCCEEDED(hr)) {
+        const void* bytes = GlobalLock(memory);
+        if (bytes && stat.cbSize.QuadPart > 0 && stat.cbSize.QuadPart <= GlobalSize(memory)) {
+            out.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(stat.cbSize.QuadPart));
+        } else {
+            hr = E_FAIL;
+        }
+        if (bytes) GlobalUnlock(memory);
+    }
+    if (FAILED(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(hr));
+        reason = std::string("系统的图片编码组件（WIC）无法把图片编码为 JPEG（错误 0x") + code + "）";
+        return std::nullopt;
+    }
+    return out;
 }
 
 }  // namespace platform::picture_backend
