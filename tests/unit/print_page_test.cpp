@@ -270,7 +270,7 @@ TEST(PrintPage, OnlyOldFoldersOfPagesAreRemoved) {
     const fs::path old_other = folder_with({"打印-1.html", "笔记.txt"});
     const fs::path not_ours = dir / "tesmir-print";
     fs::create_directory(not_ours);
-    fs::file_time_type last_old{};
+    fs::file_time_type last_old = fs::file_time_type::min();
     for (const fs::path& f : {old_pages, old_empty, old_other, not_ours}) last_old = std::max(last_old, fs::last_write_time(f));
     // A folder's time cannot be set on every system (Windows refuses it for folders), so the clock
     // is moved instead: "now" is a day after the old folders were last written, and the fresh folder
