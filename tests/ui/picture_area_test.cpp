@@ -389,6 +389,11 @@ TEST_F(PictureArea, TheNextPictureIsMadeReadyAheadAndNeverShownStale) {
     auto& c = open_content({{"wide.jpg", "甲.jpg"}, {"wide.jpg", "乙.jpg"}, {"wide.jpg", "丙.jpg"}});
     ASSERT_EQ(c.pic_path_list.size(), 3u);
     const std::vector<std::string> list = c.pic_path_list;  // in the folder's order
+    // The second file's time in whole seconds before it is made ready: the C runtime of some systems
+    // (Windows) sets a file's time only to the second, and the time is put back below.
+    const std::filesystem::path second = platform::to_path(list[1]);
+    std::filesystem::last_write_time(
+        second, std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(second)) - std::chrono::seconds(2));
     auto settled = [&] { return pump_until([&] { return !c.loading() && ui::picture_decoders_idle(); }); };
     c.pic_index = 0;
     resize(c, 400, 300);
@@ -397,7 +402,6 @@ TEST_F(PictureArea, TheNextPictureIsMadeReadyAheadAndNeverShownStale) {
 
     // The second file's bytes spoilt, its size and time kept: what was made ready is shown, so the
     // file was not decoded again.
-    const std::filesystem::path second = platform::to_path(list[1]);
     const auto time = std::filesystem::last_write_time(second);
     const auto bytes = std::filesystem::file_size(second);
     {
