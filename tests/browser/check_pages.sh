@@ -44,4 +44,11 @@ region "$work/printed.png" 340 300 320 150 --colour c81818 || fail "printed.png:
 # The right margin beside it holds nothing.
 region "$work/printed.png" 920 0 70 1600 --at-least 0.0001 && fail "printed.png: something is drawn in the right margin"
 
+# The report's rotation chart, under its legend: the fixture's cells in their families' colours
+# (cereals, other legumes, peanut), none of which the page's text uses.
+for colour in f5de7a 6fbf73 d9822b; do
+    region "$work/report.png" 130 300 400 90 --colour "$colour" --at-least 0.01 ||
+        fail "report.png: the chart's cells of colour #$colour are not drawn below the legend"
+done
+
 exit $((failures > 0))
