@@ -48,6 +48,21 @@ click() {  # click QUERY ARGUMENTS: one click in the middle of that control
   where "$@"
   xdotool mousemove $((WX + WW / 2)) $((WY + WH / 2)) click 1
 }
+typed() {  # the text of the entry that has the keyboard
+  LC_ALL=C.UTF-8 tclsh "$here/widget.tcl" Tesmir typed 2>>"$home/widget.log"
+}
+type_in() {  # type_in TEXT: types TEXT into the entry that has the keyboard, its text selected first
+  # xdotool types a character the keyboard lacks by binding it to a spare key for a moment; on a busy
+  # machine the program can read that key after the binding is gone and miss the character. What
+  # arrived is read back from the program, and the whole text typed again over it until it is right.
+  for _ in 1 2 3; do
+    LC_ALL=C.UTF-8 xdotool type --delay 50 "$1"   # xdotool reads its text by the locale; the program runs under C
+    for _ in $(seq 1 20); do [ "$(typed)" = "$1" ] && return 0; sleep 0.1; done
+    xdotool key ctrl+slash   # select it all, to be typed over
+    sleep 0.3
+  done
+  fail "typed \"$1\", the program has \"$(typed)\""
+}
 store="$home/QZ_fold/Tesmir_data/data_bank_dict.txt"
 dates="$home/QZ_fold/Tesmir_data/peanut_seeding_date.txt"
 
@@ -84,8 +99,7 @@ grep -q '"\\u8f6e\\u79cd\\u4f5c\\u7269": "\\u7389\\u7c73"' "$store" || fail "the
 where name crop2
 xdotool mousemove $((WX + WW / 3)) $((WY + WH / 2)) click --repeat 3 1
 sleep 0.3
-LC_ALL=C.UTF-8 xdotool type --delay 100 大豆   # xdotool reads its text by the locale; the program runs under C
-sleep 0.3
+type_in 大豆
 
 click text 技术指导
 wait_for 智能管理助手 1
@@ -107,7 +121,7 @@ wait_for 选择目录 1
 on_top "$(visible 选择目录)"
 # The selection entry has the keyboard: a path typed there is entered, then chosen.
 xdotool key ctrl+slash
-LC_ALL=C.UTF-8 xdotool type --delay 50 "$home/数据目录"
+type_in "$home/数据目录"
 xdotool key Return
 sleep 0.5
 xdotool key Return

@@ -5,14 +5,20 @@
 #   tclsh widget.tcl APP name NAME          the shown widget whose own name (last part of its path) is NAME
 #   tclsh widget.tcl APP arrow NAME         the arrow that opens the list of the combobox named NAME
 #   tclsh widget.tcl APP item NAME VALUE    VALUE's row in the open list of the combobox named NAME
-# Prints "X Y WIDTH HEIGHT" in screen pixels and exits 0; prints nothing and exits 1 when there is no
-# such control on the screen.
+#   tclsh widget.tcl APP typed              the text of the entry or combobox that has the keyboard
+# Prints "X Y WIDTH HEIGHT" in screen pixels (or, for "typed", the text) and exits 0; prints nothing and
+# exits 1 when there is no such control on the screen.
 package require Tk
 wm withdraw .
 lassign $argv app query what value
 
 # Run inside the program in one call; it defines nothing there.
 set find {{query what value} {
+    if {$query eq "typed"} {
+        set w [focus]
+        if {$w eq "" || [catch {$w get} text]} { return {} }
+        return [list $text]
+    }
     set queue [list .]
     while {[llength $queue]} {
         set queue [lassign $queue w]
@@ -50,5 +56,5 @@ if {[catch {send $app [list apply $find $query $what $value]} place] || $place e
     if {$place ne ""} { puts stderr "widget.tcl: $place" }
     exit 1
 }
-puts $place
+puts [expr {$query eq "typed" ? [lindex $place 0] : $place}]
 exit 0
