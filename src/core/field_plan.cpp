@@ -168,12 +168,6 @@ std::vector<std::string> split_names(std::string_view text) {
     return names;
 }
 
-std::string join_names(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names) text += (text.empty() ? "" : "、") + name;
-    return text;
-}
-
 std::optional<std::string> season_clash(const Field& field, int year, std::string_view season,
                                         std::optional<std::size_t> except) {
     for (std::size_t i = 0; i < field.seasons.size(); ++i) {

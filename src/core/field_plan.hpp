@@ -125,10 +125,9 @@ std::optional<std::string> field_name_problem(const FieldPlan& plan, std::string
                                               std::optional<std::size_t> except = std::nullopt);
 
 // The names typed in one box (herbicides, problems): separated by 、 ， , ; ； or blanks, each name
-// trimmed, empty ones left out, each kept once in the order typed.
+// trimmed, empty ones left out, each kept once in the order typed. The box shows them back with
+// core::enumerated.
 std::vector<std::string> split_names(std::string_view text);
-// The names as the box shows them: "乙草胺、精异丙甲草胺".
-std::string join_names(const std::vector<std::string>& names);
 
 // An area as the window and the report show it ("5", "2.5").
 std::string area_text(double area);

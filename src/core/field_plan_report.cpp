@@ -1,6 +1,7 @@
 #include "core/field_plan_report.hpp"
 
 #include "core/field_plan_chart.hpp"
+#include "core/messages.hpp"
 
 namespace core::plan {
 
@@ -26,15 +27,6 @@ namespace {
 std::string lines(std::string_view text) {
     std::string out = html_escaped(text);
     for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 5)) out.replace(at, 1, "<br>");
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) {
-        if (!out.empty()) out += "、";
-        out += item;
-    }
     return out;
 }
 
@@ -115,7 +107,7 @@ std::string report_html(const FieldPlan& plan, const Knowledge& knowledge, std::
                 out += s.planned ? "<tr class=\"planned\">" : "<tr>";
                 out += "<td>" + (s.year == 0 ? std::string("？") : std::to_string(s.year)) + "</td>";
                 out += "<td>" + html_escaped(s.season) + "</td><td>" + html_escaped(s.crop) + "</td>";
-                out += "<td>" + html_escaped(joined(s.herbicides)) + "</td><td>" + html_escaped(joined(s.problems)) + "</td>";
+                out += "<td>" + html_escaped(enumerated(s.herbicides)) + "</td><td>" + html_escaped(enumerated(s.problems)) + "</td>";
                 out += std::string("<td>") + (s.planned ? "计划" : "") + "</td></tr>";
             }
             out += "</tbody></table>\n";

@@ -16,6 +16,12 @@ std::string shortened(std::string_view text, std::size_t max_chars) {
     return std::string(text.substr(0, at)) + "…";
 }
 
+std::string enumerated(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : "、") + item;
+    return out;
+}
+
 std::string listed(const std::vector<std::string>& lines, std::size_t max_lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size() && i < max_lines; ++i) {

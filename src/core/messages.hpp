@@ -14,6 +14,10 @@ namespace core {
 // At most `max_chars` characters of `text` (never a character cut in two), "…" in place of the rest.
 std::string shortened(std::string_view text, std::size_t max_chars);
 
+// The items joined with "、", as a box, a table cell or a line of the calendar shows a list of names:
+// "乙草胺、精异丙甲草胺".
+std::string enumerated(const std::vector<std::string>& items);
+
 // The first `max_lines` lines, one per line, and "……另有 N 行未列出" for the rest.
 std::string listed(const std::vector<std::string>& lines, std::size_t max_lines);
 

@@ -98,13 +98,4 @@ std::vector<std::string> stage_headlines(std::string_view advice, std::size_t mo
     return out;
 }
 
-std::string headline_line(const std::vector<std::string>& headlines) {
-    std::string line;
-    for (const auto& h : headlines) {
-        if (!line.empty()) line += "、";
-        line += h;
-    }
-    return line;
-}
-
 }  // namespace core

@@ -13,7 +13,4 @@ namespace core {
 // blank, up to its first full stop; an empty text gives none. Blanks around each are dropped.
 std::vector<std::string> stage_headlines(std::string_view advice, std::size_t most = 3);
 
-// The headlines joined with "、": the line the calendar writes under a stage.
-std::string headline_line(const std::vector<std::string>& headlines);
-
 }  // namespace core

@@ -15,6 +15,7 @@
 #include "core/print_page.hpp"
 #include "platform/files.hpp"
 #include "platform/pictures.hpp"
+#include "plan_seasons.hpp"
 
 #include <algorithm>
 #include <array>
@@ -33,14 +34,7 @@ namespace {
 constexpr unsigned char kPictureColour[3] = {200, 24, 24};
 constexpr int kPictureWidth = 640, kPictureHeight = 320;
 
-core::plan::Season season(int year, const char* name, const char* crop, bool planned = false) {
-    core::plan::Season s;
-    s.year = year;
-    s.season = name;
-    s.crop = crop;
-    s.planned = planned;
-    return s;
-}
+using testing_support::season;
 
 int write_pages(const fs::path& folder) {
     std::vector<std::uint8_t> rgba;

@@ -27,6 +27,13 @@ void UiTest::TearDown() {
     tk.reset();
 }
 
+void UiTest::start_over() {
+    TearDown();
+    std::filesystem::remove_all(data_folder());
+    state = {};
+    dialogs = {};
+}
+
 void UiTest::start() {
     problems = app::load_startup(state, {home.path(), program.path()});
     tk = std::make_unique<tk::Interp>();

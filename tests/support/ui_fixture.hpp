@@ -34,6 +34,9 @@ protected:
     // it shows) and presses "技术指导".
     void open_guidance(const ProgramFiles& files, const std::string& crop = "");
     void update() { tk->update(); }
+    // Ends the program and empties the data folder, for the next case of a table: the next start is a
+    // first start again, with no dialog recorded.
+    void start_over();
 
     std::string call(const tk::Words& words) { return tk->call(words); }
     // A size in 96-DPI pixels on the test display: the window tests run at 96 DPI and again with

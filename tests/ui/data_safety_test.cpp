@@ -85,11 +85,8 @@ TEST_F(DataSafety, AValueOfTheWrongShapeIsKeptAndToldBeforeItIsReplaced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        std::filesystem::remove_all(data_folder());
+        start_over();
         write_text(store_file(), c.store);
-        state = {};
-        dialogs = {};
         start();
         switch (c.act) {
             case Editor: call({app->start_ui->mainmenubar, "invoke", 1}); break;

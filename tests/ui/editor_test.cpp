@@ -34,10 +34,7 @@ protected:
     }
     // A fresh start on the fixture's store, for the next case of a table.
     void reopen_editor() {
-        TearDown();
-        std::filesystem::remove_all(data_folder());
-        state = {};
-        dialogs = {};
+        start_over();
         open_editor();
     }
     void close_by_window_button() { call({call({"wm", "protocol", app->skill_edit_window, "WM_DELETE_WINDOW"})}); }

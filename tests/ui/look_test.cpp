@@ -11,6 +11,7 @@
 #include "ui/scale.hpp"
 #include "ui/settings/settings_window.hpp"
 #include "ui/start/start_window.hpp"
+#include "plan_seasons.hpp"
 #include "ui_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -419,14 +420,7 @@ TEST_F(Look, TheRotationChartFitsItsPaneAndItsTextsTheirCells) {
     GTEST_SKIP() << "measured with the faces that stand in for 宋体 and 微软雅黑 on X11";
 #endif
     start();
-    auto season = [](int year, const char* name, const char* crop, bool planned = false) {
-        core::plan::Season s;
-        s.year = year;
-        s.season = name;
-        s.crop = crop;
-        s.planned = planned;
-        return s;
-    };
+    using testing_support::season;
     core::plan::Field a;
     a.name = "东大块";
     a.seasons = {season(2024, "春", "马铃薯"), season(2024, "秋", "向日葵"), season(2025, "春", "花生"),

@@ -598,12 +598,7 @@ TEST_F(PlanWindow, ClosingTheProgramAfterTheRecordCouldNotBeWrittenAsksFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (app) {
-            TearDown();
-            std::filesystem::remove_all(data_folder());
-            state = {};
-            dialogs = {};
-        }
+        if (app) start_over();
         start_with_table();
         open_plan();
         std::filesystem::create_directories(plan_file());  // a folder where the record should be
@@ -651,11 +646,8 @@ TEST_F(PlanWindow, AnUnusableCarryOverTableIsToldInABoxOnceAndTheOtherChecksRun)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (app) {
-            TearDown();
-            std::filesystem::remove_all(data_folder());
+            start_over();
             std::filesystem::remove(program / "除草剂后茬表.txt");
-            state = {};
-            dialogs = {};
         }
         testing_support::ProgramFiles files;
         files.store = testing_support::kSmallStore;

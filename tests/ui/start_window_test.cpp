@@ -465,12 +465,7 @@ TEST_F(StartWindow, ClosingWithChangesNoSaveCouldWriteAsksFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (app) {
-            TearDown();
-            std::filesystem::remove_all(data_folder());
-            state = {};
-            dialogs = {};
-        }
+        if (app) start_over();
         write_store({{"花生", {{"栽培技术", {{"选地整地", "深耕"}}}}}});
         start();
         std::filesystem::create_directories(store_file());  // a folder where the store should be

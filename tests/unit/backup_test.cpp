@@ -95,6 +95,9 @@ TEST(Messages, AreBoundedWhateverTheData) {
     EXPECT_EQ(core::shortened("花生", 2), "花生");
     EXPECT_EQ(core::listed({"a", "b", "c"}, 2), "a\nb\n……另有 1 行未列出");
     EXPECT_EQ(core::listed({"a", "b"}, 2), "a\nb");
+    EXPECT_EQ(core::enumerated({"水分", "中耕培土", "补钙"}), "水分、中耕培土、补钙");
+    EXPECT_EQ(core::enumerated({"水分"}), "水分");
+    EXPECT_EQ(core::enumerated({}), "");
 
     // Short messages are left as they are.
     EXPECT_EQ(core::bounded_message("无法保存：\n/home/用户/文件\n\n原因：磁盘已满", 10, 20), "无法保存：\n/home/用户/文件\n\n原因：磁盘已满");

@@ -3,6 +3,7 @@
 #include "core/field_plan_chart.hpp"
 #include "core/field_plan_report.hpp"
 #include "store/crops.hpp"
+#include "plan_seasons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,7 @@ TEST(CropFamilies, TheColoursReadWithBlackTextAndDifferInGrey) {
     EXPECT_EQ(names.size(), store::kCropFamilyOrder.size());
 }
 
-Season season(int year, const char* name, const char* crop, bool planned = false) {
-    Season s;
-    s.year = year;
-    s.season = name;
-    s.crop = crop;
-    s.planned = planned;
-    return s;
-}
+using testing_support::season;
 
 Field field(const char* name, std::vector<Season> seasons) {
     Field f;

@@ -1,6 +1,7 @@
 // The rotation plan's file form and the values a user types: what is read, what is refused and what
 // a save writes back.
 #include "core/field_plan.hpp"
+#include "core/messages.hpp"
 #include "store/json_form.hpp"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,6 @@ TEST(FieldPlanInput, NamesTypedInOneBoxSplitOnEitherScriptsSeparators) {
     }
     // What the box shows reads back as the same names.
     const std::vector<std::string> names{"乙草胺", "咪唑乙烟酸"};
-    EXPECT_EQ(core::plan::join_names(names), "乙草胺、咪唑乙烟酸");
-    EXPECT_EQ(core::plan::split_names(core::plan::join_names(names)), names);
+    EXPECT_EQ(core::enumerated(names), "乙草胺、咪唑乙烟酸");
+    EXPECT_EQ(core::plan::split_names(core::enumerated(names)), names);
 }

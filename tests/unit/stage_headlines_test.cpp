@@ -36,9 +36,3 @@ TEST(StageHeadlines, NumberedPointsGiveTheirWordsUpToTheFirstStop) {
         EXPECT_EQ(stage_headlines(c.advice, c.most), c.headlines);
     }
 }
-
-TEST(StageHeadlines, TheLineJoinsThemWithTheEnumerationComma) {
-    EXPECT_EQ(core::headline_line({"水分", "中耕培土", "补钙"}), "水分、中耕培土、补钙");
-    EXPECT_EQ(core::headline_line({"水分"}), "水分");
-    EXPECT_EQ(core::headline_line({}), "");
-}

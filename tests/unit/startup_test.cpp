@@ -301,7 +301,7 @@ TEST(ProgramFolder, IsTheWorkingFolderOnlyWhenItHoldsTheProgramsFiles) {
     TempDir working, installed, other;
     write_text(installed.path() / "data_bank_dict.txt", "{}");
     std::filesystem::create_directories(other.path() / "data_bank_dict.txt");  // a folder of that name
-    const std::filesystem::path missing = other.path() / "没有这个文件夹";
+    const std::filesystem::path missing = other / "没有这个文件夹";
     struct Case {
         const char* what;
         std::vector<std::filesystem::path> installed;

@@ -1,5 +1,6 @@
 #include "ui/guidance/season_calendar.hpp"
 
+#include "core/messages.hpp"
 #include "core/stage_headlines.hpp"
 #include "store/utf8.hpp"
 #include "ui/guidance/crop_progress.hpp"
@@ -72,7 +73,7 @@ std::optional<SeasonCalendar> season_calendar(std::string_view sowing_entry, con
     for (int k = 0; k < 6; ++k) {
         const std::string name = k < static_cast<int>(stage_names.size()) ? stage_names[k]
                                                                            : store::developing_stage_names()[k];
-        out.stages[k] = {name, (*days)[k], core::headline_line(core::stage_headlines(advice(name)))};
+        out.stages[k] = {name, (*days)[k], core::enumerated(core::stage_headlines(advice(name)))};
     }
     out.today_count = store::day_number(today) - store::day_number(*sown);
     out.today_stage = store::stage_index_for_days(out.today_count, bounds);

@@ -2,6 +2,7 @@
 
 #include "core/field_plan_report.hpp"
 #include "core/file_names.hpp"
+#include "core/messages.hpp"
 #include "platform/files.hpp"
 #include "tk/widgets.hpp"
 #include "ui/guidance/guidance_logic.hpp"
@@ -459,7 +460,7 @@ void 轮作计划界面::refresh_seasons() {
         const plan::Season& s = f.seasons[i];
         tk_.call({seasons_tree, "insert", "", "end", "-id", item_id('s', i), "-values",
                   std::vector<std::string>{s.year > 0 ? std::to_string(s.year) : "", s.season, s.crop,
-                                           plan::join_names(s.herbicides), plan::join_names(s.problems),
+                                           core::enumerated(s.herbicides), core::enumerated(s.problems),
                                            s.planned ? "计划" : ""}});
     }
     if (season_ && *season_ < f.seasons.size()) tk_.call({seasons_tree, "selection", "set", item_id('s', *season_)});
@@ -500,8 +501,8 @@ void 轮作计划界面::fill_season_boxes() {
     tk_.set_var(season_yearV, s.year > 0 ? std::to_string(s.year) : "");
     tk_.set_var(season_seasonV, s.season);
     tk_.set_var(season_cropV, s.crop);
-    tk_.set_var(season_herbicidesV, plan::join_names(s.herbicides));
-    tk_.set_var(season_problemsV, plan::join_names(s.problems));
+    tk_.set_var(season_herbicidesV, core::enumerated(s.herbicides));
+    tk_.set_var(season_problemsV, core::enumerated(s.problems));
     tk_.set_var(season_plannedV, s.planned ? "1" : "0");
     const char* state = has ? "normal" : "disabled";
     for (const auto& w : {season_year, season_crop, season_herbicides, season_problems, season_planned,
@@ -661,7 +662,7 @@ void 轮作计划界面::add_picked(const std::string& pickV, const std::string&
     if (picked.empty()) return;
     std::vector<std::string> names = plan::split_names(tk_.get_var(var));
     if (std::find(names.begin(), names.end(), picked) == names.end()) names.push_back(picked);
-    tk_.set_var(var, plan::join_names(names));
+    tk_.set_var(var, core::enumerated(names));
     apply_season();
 }
 
