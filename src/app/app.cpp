@@ -434,10 +434,8 @@ void App::place(const std::string& window, int width, int height) {
 }
 
 void App::place_scaled(const std::string& window, int width, int height, int screen_width, int screen_height) {
-    // Room for what the window manager adds (title bar, borders) and a menu bar: about 64 pixels at
-    // 96 DPI on Windows 10 and the usual X11 desktops.
     const ui::Placement p = ui::place_window(width, height, screen_width, screen_height, platform::work_area(tk_),
-                                             services_.px(16), services_.px(64));
+                                             services_.px(ui::kFrameWidth), services_.px(ui::kFrameHeight));
     tk_.call({"wm", "geometry", window, p.geometry()});
 }
 

@@ -32,6 +32,11 @@ struct Placement {
     std::string geometry() const;
 };
 
+// Room for what the window manager adds around a window (title bar, borders) and a menu bar, in
+// 96-DPI pixels: about this much on Windows 10 and the usual X11 desktops.
+inline constexpr int kFrameWidth = 16;
+inline constexpr int kFrameHeight = 64;
+
 // Where a window `width`×`height` pixels (already scaled) goes: centred on the screen, offsets
 // truncated toward zero, as the windows always were; a window that would not fit the work area
 // (the screen less taskbar and panels) with its frame (`frame_width`×`frame_height`: title bar,

@@ -4,6 +4,7 @@
 #include "core/file_names.hpp"
 #include "core/print_page.hpp"
 #include "store/json_form.hpp"
+#include "tk/platform/display.hpp"
 #include "tk/widgets.hpp"
 #include "ui/scale.hpp"
 #include "ui/content/picture_logic.hpp"
@@ -39,6 +40,52 @@ void WindowBase::keep_whole(int min_width, std::vector<std::string> stacked, int
         int height = svc_.px(extra);
         for (const auto& w : stacked) {
             if (tk::window_exists(tk_, w)) height += tk_.call_int({"winfo", "reqheight", w});
+        }
+        tk_.call({"wm", "minsize", master, svc_.px(min_width), height});
+    });
+}
+
+void WindowBase::keep_grid_whole(int min_width, std::string grid) {
+    if (minimum_timer_) tk_.cancel(minimum_timer_);
+    minimum_timer_ = tk_.after(0, [this, min_width, grid = std::move(grid)] {
+        minimum_timer_ = nullptr;
+        if (!tk::window_exists(tk_, master)) return;
+        tk_.call({"update", "idletasks"});
+        if (!tk::window_exists(tk_, master) || !tk::window_exists(tk_, grid)) return;
+        const std::vector<std::string> size = tk_.call_list({"grid", "size", grid});
+        const int rows = size.size() == 2 ? std::stoi(size[1]) : 0;
+        int height = 0;
+        for (int r = 0; r < rows; ++r) {
+            const int least = tk_.call_int({"grid", "rowconfigure", grid, r, "-minsize"});
+            if (tk_.call_int({"grid", "rowconfigure", grid, r, "-weight"}) > 0) {
+                height += least;
+                continue;
+            }
+            int asked = least;
+            for (const auto& w : tk_.call_list({"grid", "slaves", grid, "-row", r})) {
+                int pads = 0;
+                const std::vector<std::string> info = tk_.call_list({"grid", "info", w});
+                for (std::size_t k = 0; k + 1 < info.size(); k += 2) {
+                    if (info[k] == "-rowspan" && info[k + 1] != "1") pads = -1;
+                    if (info[k] != "-pady" || pads < 0) continue;
+                    const std::vector<std::string> pady = tk_.call_list({"lrange", info[k + 1], 0, "end"});
+                    for (const auto& p : pady) pads += std::stoi(p);
+                    if (pady.size() == 1) pads *= 2;
+                }
+                if (pads < 0) continue;  // a control across rows is left to the rows it spans
+                asked = std::max(asked, tk_.call_int({"winfo", "reqheight", w}) + pads);
+            }
+            height += asked;
+        }
+        // The grid's own padding (a ttk frame's -padding: one value, or left top right bottom).
+        std::vector<std::string> padding = tk_.call_list({"lrange", tk_.call({grid, "cget", "-padding"}), 0, "end"});
+        if (padding.size() == 1) height += 2 * std::stoi(padding[0]);
+        if (padding.size() == 2) height += 2 * std::stoi(padding[1]);
+        if (padding.size() >= 4) height += std::stoi(padding[1]) + std::stoi(padding[3]);
+        // Never taller than the work area has room for: on a small screen at a large scale the rows
+        // that stretch give up what is missing, rather than the window's foot going under the taskbar.
+        if (const std::optional<platform::ScreenArea> area = platform::work_area(tk_)) {
+            height = std::min(height, std::max(area->height - svc_.px(kFrameHeight), svc_.px(300)));
         }
         tk_.call({"wm", "minsize", master, svc_.px(min_width), height});
     });

@@ -59,6 +59,10 @@ protected:
     // handled is done, and `extra` 96-DPI pixels (borders between them). Called again whenever
     // the fonts change.
     void keep_whole(int min_width, std::vector<std::string> stacked, int extra = 0);
+    // The same for a window laid out on one grid, `grid` (packed to fill the window): its rows that
+    // stretch at their least height (their -minsize), the others at what their controls ask for, and
+    // the grid's padding. Called again whenever a row's least height or the fonts change.
+    void keep_grid_whole(int min_width, std::string grid);
     // Before a dialog: see AfterDialog.
     AfterDialog before_dialog() const { return AfterDialog(svc_, master); }
 

@@ -517,6 +517,25 @@ TEST_F(Look, NoWindowShrinksUntilAControlIsCut) {
     settle();
     open_guidance();
     check(app->guidance_window);
+    // The plan window with more fields and seasons than its lists and chart show at their least.
+    for (const char* name : {"东大块", "河滩地", "村西头", "南岗", "北洼"}) {
+        core::plan::Field f;
+        f.name = name;
+        f.seasons = {testing_support::season(2024, "夏", "玉米"), testing_support::season(2025, "春", "大豆"),
+                     testing_support::season(2025, "秋", "冬小麦"), testing_support::season(2026, "夏", "花生", true)};
+        state.field_plan.fields.push_back(f);
+    }
+    call({app->start_ui->mainmenubar, "invoke", "轮作计划"});
+    settle();
+    ASSERT_TRUE(app->plan_ui);
+    check(app->plan_window);
+    // At its least height the lists still show three rows below their headings.
+    resize(app->plan_window, 1000, 100);
+    settle();
+    const int row = tk->call_int({"ttk::style", "lookup", "Plan.Treeview", "-rowheight"});
+    for (const auto& list : {app->plan_ui->fields_tree, app->plan_ui->seasons_tree}) {
+        EXPECT_GE(winfo("height", list), 4 * row) << list;
+    }
 }
 
 // A drop-down list opens in the font of its box, also after the box's font changed.

@@ -135,7 +135,9 @@ void 轮作计划界面::build() {
     tk.call({"ttk::frame", body, "-padding", pad});
     tk.call({"pack", body, "-fill", "both", "-expand", 1});
     for (int c : {0, 1}) tk.call({"grid", "columnconfigure", body, c, "-weight", 1, "-uniform", "half"});
-    for (int r : {1, 4}) tk.call({"grid", "rowconfigure", body, r, "-weight", 1});
+    // However small the window, the lists show their headings and three rows, and the checks two lines.
+    tk.call({"grid", "rowconfigure", body, 1, "-weight", 1, "-minsize", 4 * (line + svc_.px(4)) + 2 * pad + svc_.px(6)});
+    tk.call({"grid", "rowconfigure", body, 4, "-weight", 1, "-minsize", 2 * line + 2 * pad + svc_.px(10)});
 
     auto heading = [&](const std::string& name, const std::string& text, int row, int column) {
         const std::string w = tk::child_path(body, name);
@@ -296,7 +298,6 @@ void 轮作计划界面::build() {
             {"%w"});
 
     build_chart(5);
-    keep_whole(640, 480);
 }
 
 void 轮作计划界面::build_chart(int row) {
@@ -311,12 +312,20 @@ void 轮作计划界面::build_chart(int row) {
                                              });
     tk_.call({"grid", chart_->frame, "-row", row + 1, "-column", 0, "-columnspan", 2, "-sticky", "nsew", "-padx",
               svc_.px(4), "-pady", svc_.px(4)});
-    // However small the window, the chart keeps room for three fields.
-    tk_.call({"grid", "rowconfigure", body, row + 1, "-weight", 2, "-minsize", chart_->least_height()});
+    chart_row_ = row + 1;
+    tk_.call({"grid", "rowconfigure", body, chart_row_, "-weight", 2});
 }
 
 void 轮作计划界面::refresh_chart() {
-    if (chart_) chart_->show(plan::chart_layout(plan(), knowledge_));
+    if (!chart_) return;
+    chart_->show(plan::chart_layout(plan(), knowledge_));
+    // However small the window, the chart keeps room for three fields (as many as there are, when
+    // fewer), and the window is never made smaller than its rows' least heights.
+    const int least = chart_->least_height(plan().fields.size());
+    if (least == chart_least_) return;
+    chart_least_ = least;
+    tk_.call({"grid", "rowconfigure", body, chart_row_, "-minsize", least});
+    keep_grid_whole(640, body);
 }
 
 void 轮作计划界面::pick_from_chart(std::size_t field, std::optional<std::size_t> season) {

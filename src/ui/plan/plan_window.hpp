@@ -116,6 +116,7 @@ private:
     core::plan::Knowledge knowledge_;
     std::optional<std::size_t> field_, season_;
     std::unique_ptr<RotationChart> chart_;
+    int chart_row_ = 0, chart_least_ = 0;  // the chart's row of the grid and the least height it has now
     bool applying_ = false;  // a value is being taken (a save failure's box takes the focus)
     bool asking_close_ = false;  // the question before closing is open
     std::string carry_over_problem_;

@@ -67,12 +67,17 @@ RotationChart::RotationChart(Services& services, std::string frame_, Pick pick)
     }
     const std::string note = tk::child_path(legend, "note");
     tk.call({"ttk::label", note, "-text", "虚线粗框：计划的茬口　红角：检查有“不宜”　橙角：有“注意”"});
-    tk.call({"pack", note, "-side", "left", "-padx", svc_.px(6)});
+    tk.call({"pack", note, "-side", "left", "-fill", "x", "-expand", 1, "-padx", svc_.px(6)});
+    // In a narrow window the note wraps within the room the swatches leave it.
+    commands_.push_back(tk.command([this, note](const tk::Args& a) {
+        if (!a.empty() && std::stoi(a[0]) > 1) tk_.call({note, "configure", "-wraplength", a[0]});
+    }));
+    tk.bind(note, "<Configure>", commands_.back(), {"%w"});
 
     tk.call({"grid", canvas, "-row", 0, "-column", 0, "-sticky", "nsew"});
     tk.call({"grid", ybar, "-row", 0, "-column", 1, "-sticky", "ns"});
     tk.call({"grid", xbar, "-row", 1, "-column", 0, "-sticky", "ew"});
-    tk.call({"grid", legend, "-row", 2, "-column", 0, "-columnspan", 2, "-sticky", "w", "-pady",
+    tk.call({"grid", legend, "-row", 2, "-column", 0, "-columnspan", 2, "-sticky", "ew", "-pady",
              std::vector<std::string>{std::to_string(svc_.px(3)), "0"}});
     tk.call({"grid", "rowconfigure", frame, 0, "-weight", 1});
     tk.call({"grid", "columnconfigure", frame, 0, "-weight", 1});
@@ -115,8 +120,9 @@ void RotationChart::measure() {
     g_.name_width = std::max(svc_.px(120), text_width("东大块南坡试验地") + 2 * g_.pad);
 }
 
-int RotationChart::least_height() const {
-    return g_.top() + 3 * g_.row_height + g_.row_height + svc_.px(24);
+int RotationChart::least_height(std::size_t fields) const {
+    const int rows = static_cast<int>(std::clamp<std::size_t>(fields, 1, 3));
+    return g_.top() + rows * g_.row_height + g_.row_height + svc_.px(24);
 }
 
 int RotationChart::text_width(const std::string& text) {

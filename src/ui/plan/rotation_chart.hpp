@@ -42,8 +42,9 @@ public:
     void draw_now();
 
     const core::plan::ChartLayout& layout() const { return layout_; }
-    // The height the chart needs to show its years and three rows, with its bar and legend.
-    int least_height() const;
+    // The height the chart needs to show its years and `fields` rows (at least one, at most three:
+    // more are scrolled to), with its bar.
+    int least_height(std::size_t fields) const;
 
     // The tags of a season's cell (its rectangle) and of the crop name written in it, and of a
     // field's name on the left.
