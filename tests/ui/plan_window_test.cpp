@@ -772,6 +772,17 @@ TEST_F(PlanWindow, PastedTextIsTakenAsItIsOrRefusedAndNeverChangesThroughSaves) 
         EXPECT_EQ(read_text(plan_file()), before) << "round " << round;
     }
     EXPECT_EQ(call({ui().field_note, "get"}), "第一行\n第二行\t[set x 1]");
+    // Undo and redo in the boxes (which keep no history) neither fail nor change a thing.
+    for (const std::string& box : {ui().field_name, ui().field_region, ui().field_note, ui().season_crop,
+                                   ui().season_herbicides, ui().season_problems, ui().season_year}) {
+        const std::string held = call({box, "get"});
+        call({"focus", "-force", box});
+        for (const char* event : {"<<Undo>>", "<Control-z>", "<<Redo>>", "<Control-Z>"}) call({"event", "generate", box, event});
+        call({"event", "generate", box, "<FocusOut>"});
+        update();
+        EXPECT_EQ(call({box, "get"}), held) << box;
+    }
+    EXPECT_EQ(read_text(plan_file()), before);
 
     // The number boxes refuse what is no number, marked, the pasted text kept in the box.
     for (const std::string& box : {ui().season_year, ui().field_area}) {
