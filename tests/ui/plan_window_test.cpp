@@ -797,3 +797,21 @@ TEST_F(PlanWindow, PastedTextIsTakenAsItIsOrRefusedAndNeverChangesThroughSaves) 
     }
     EXPECT_EQ(saved_season(0, 0).year, 2025);
 }
+
+// A season added after one in 9999, the last year a plan can hold, goes into a year the file keeps.
+TEST_F(PlanWindow, ASeasonAddedAfterTheLastYearAPlanCanHoldGetsAYearItCanHold) {
+    start_with_table();
+    open_plan();
+    press(ui().add_field_button);
+    add_season("9999", "冬", "小麦");
+    ASSERT_EQ(saved_season(0, 0).year, 9999);
+    press(ui().add_season_button);
+    const core::plan::PlanRead read = core::plan::read_plan_text(read_text(plan_file()));
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.problems, std::vector<std::string>{});
+    ASSERT_EQ(read.plan.fields.at(0).seasons.size(), 2u);
+    const core::plan::Season& added = read.plan.fields[0].seasons[1];
+    EXPECT_EQ(added.year, clock.today().year);
+    EXPECT_EQ(added.season, "春");
+    EXPECT_EQ(call({ui().season_year, "get"}), std::to_string(added.year));
+}

@@ -726,6 +726,11 @@ void 轮作计划界面::add_season() {
             index = 0;
             ++year;
         }
+        // Past the last year a plan can hold (a latest season in 9999): from this year's spring on.
+        if (year > 9999) {
+            year = svc_.clock.today().year;
+            index = 0;
+        }
         if (!plan::season_clash(f, year, plan::season_names()[static_cast<std::size_t>(index)])) break;
     }
     s.year = year;
