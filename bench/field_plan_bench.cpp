@@ -1,7 +1,8 @@
 // The rotation plan at the size of an extension agent's records: 1,000 fields of 20 seasons each.
 // Times opening the plan's file (read + parse), checking every planned season and ranking the next
 // crops of every field, laying out the rotation chart and drawing it as the report's picture, and
-// writing the report page, each the median of several runs.
+// writing the report page, each the median of several runs; then opening a county's records of
+// 100,000 one-season fields.
 //
 // usage: tesmir_field_plan_bench --store=data_bank_dict.txt [--intervals=除草剂后茬表.txt] --work=FOLDER [--repeat=N]
 #include "core/field_plan.hpp"
@@ -140,6 +141,15 @@ int main(int argc, char** argv) {
     const double save_ms = median_ms(repeat, [&] {
         if (auto err = platform::write_file_atomic(plan_file, plan::to_text(opened))) std::cerr << *err << "\n";
     });
+    // A county's records in one file: 100,000 fields of one season each, a name given twice among
+    // them. Every name is looked for among those before it as the file is read.
+    std::string county = R"({"地块": [)";
+    for (int f = 0; f < 100000; ++f) {
+        county += "{\"名称\": \"地块" + std::to_string(f + 1) + "\", \"茬口\": [{\"年份\": 2025, \"季节\": \"春\", \"作物\": \"花生\"}]},";
+    }
+    county += R"({"名称": "地块77777"}]})";
+    std::size_t county_problems = 0;
+    const double county_ms = median_ms(std::min(repeat, 3), [&] { county_problems = plan::read_plan_text(county).problems.size(); });
     std::printf("plan: %zu fields x 20 seasons, file %ju bytes; %zu interval rows\n", opened.fields.size(),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(plan_file)), rows.size());
     std::printf("open (read + parse)            %8.1f ms\n", open_ms);
@@ -149,6 +159,7 @@ int main(int argc, char** argv) {
     std::printf("chart layout + report picture  %8.1f ms  (%zu bytes of SVG)\n", svg_ms, svg_bytes);
     std::printf("report page, built and written %8.1f ms  (%zu bytes)\n", report_ms, report_bytes);
     std::printf("save the plan file             %8.1f ms\n", save_ms);
+    std::printf("open 100,000 fields (parse)    %8.1f ms  (%zu bytes, %zu told)\n", county_ms, county.size(), county_problems);
     std::printf("open + check + report          %8.1f ms\n", open_ms + check_ms + report_ms);
     return 0;
 }

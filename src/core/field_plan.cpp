@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace core::plan {
 
@@ -268,6 +269,7 @@ PlanRead read_plan(const Json& value) {
         return out;
     }
     std::size_t field_number = 0;
+    std::unordered_set<std::string> names;  // a set, so that a county's 100 000 fields load at once
     for (const Json& f : *fields) {
         ++field_number;
         if (!f.is_object()) {
@@ -283,11 +285,8 @@ PlanRead read_plan(const Json& value) {
         const std::string where =
             field.name.empty() ? "第 " + std::to_string(field_number) + " 个地块" : "地块“" + field.name + "”";
         if (field.name.empty()) out.problems.push_back(where + "没有名称。");
-        for (std::size_t k = 0; k + 1 < field_number && !field.name.empty(); ++k) {
-            if (out.plan.fields[k].name == field.name) {
-                out.problems.push_back("有两个地块都叫“" + field.name + "”。");
-                break;
-            }
+        if (!field.name.empty() && !names.insert(field.name).second) {
+            out.problems.push_back("有两个地块都叫“" + field.name + "”。");
         }
         if (auto a = f.find(keys::kArea); a != f.end() && !a->is_null()) {
             field.area = area_of(*a);
@@ -371,12 +370,14 @@ void put(Json& object, const char* key, Json value, Same same, bool is_default) 
 // `fresh`: an object the program makes (a new field or season), which gets every key in the
 // README's form, empty ones too.
 void put_text(Json& object, const char* key, const std::string& text, bool fresh) {
-    put(object, key, text, [&](const Json& v) { return v.is_string() && v.get<std::string>() == text; },
+    // A value of another kind read as no text: kept as it was while the text stays empty.
+    put(object, key, text, [&](const Json& v) { return v.is_string() ? v.get<std::string>() == text : text.empty(); },
         text.empty() && !fresh);
 }
 
+// A value of another kind than a list or a text (a number) reads as no names and is kept likewise.
 void put_list(Json& object, const char* key, const std::vector<std::string>& list, bool fresh) {
-    put(object, key, Json(list), [&](const Json& v) { return list_of(v) == list && (v.is_array() || v.is_string()); },
+    put(object, key, Json(list), [&](const Json& v) { return list_of(v) == list; },
         list.empty() && !fresh);
 }
 

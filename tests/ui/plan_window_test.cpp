@@ -680,3 +680,130 @@ TEST_F(PlanWindow, AnUnusableCarryOverTableIsToldInABoxOnceAndTheOtherChecksRun)
 }
 
 }  // namespace
+
+// Text pasted into the boxes, whatever it holds (lines, tabs, 100 kB, what Tcl would read as
+// commands), is taken as it is or refused with the box marked: never run, never cut, and a value
+// saved and read again comes back the same, however often.
+TEST_F(PlanWindow, PastedTextIsTakenAsItIsOrRefusedAndNeverChangesThroughSaves) {
+    start_with_table();
+    open_plan();
+    press(ui().add_field_button);
+    type(ui().field_name, "东大块");
+    add_season("2025", "春", "花生");
+
+    std::string long_text;
+    while (long_text.size() < 100 * 1024) long_text += "花生地里的长备注 ";
+    const std::string texts[] = {"东大块\n西大块\n", "第一列\t第二列", long_text, "[exec rm -rf ~]", "{", "}{", "$x",
+                                 "\\", "\"\\n\"", "  两边有空格  "};
+    // A paste as the user makes it: the box emptied, the clipboard's text put in, the box left.
+    auto paste = [&](const std::string& box, const std::string& text, bool middle_button) {
+        call({box, "delete", 0, "end"});
+        call({"focus", "-force", box});
+        if (middle_button) {
+            // The middle button pastes what is selected elsewhere (the PRIMARY selection).
+            const std::string source = ".paste_source";
+            if (call({"winfo", "exists", source}) == "0") call({"ttk::entry", source});
+            call({source, "delete", 0, "end"});
+            call({source, "insert", 0, text});
+            call({source, "selection", "range", 0, "end"});
+            call({"event", "generate", box, "<ButtonPress-2>", "-x", 2, "-y", 2});
+            call({"event", "generate", box, "<ButtonRelease-2>", "-x", 2, "-y", 2});
+        } else {
+            call({"clipboard", "clear"});
+            call({"clipboard", "append", "--", text});
+            call({"event", "generate", box, "<<Paste>>"});
+        }
+        EXPECT_EQ(call({box, "get"}), text) << "the box holds what was pasted";
+        call({"event", "generate", box, "<FocusOut>"});
+        update();
+    };
+    const core::plan::Field& f = state.field_plan.fields[0];
+    const core::plan::Season& s = f.seasons[0];
+    struct Box {
+        std::string box;
+        std::function<std::string()> held;  // the value the plan holds
+        bool names;                         // a box of names, split on lines, commas and 、
+    };
+    const Box boxes[] = {
+        {ui().field_name, [&] { return f.name; }, false},
+        {ui().field_region, [&] { return f.region; }, false},
+        {ui().field_note, [&] { return f.note; }, false},
+        {ui().season_crop, [&] { return s.crop; }, false},
+        {ui().season_herbicides, [&] { return core::plan::join_names(s.herbicides); }, true},
+        {ui().season_problems, [&] { return core::plan::join_names(s.problems); }, true},
+    };
+    int n = 0;
+    for (const Box& b : boxes) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(b.box + " ← " + text.substr(0, 40));
+            paste(b.box, text, ++n % 3 == 0);
+            EXPECT_EQ(b.held(), b.names ? core::plan::join_names(core::plan::split_names(text)) : text);
+            EXPECT_EQ(status(), "");
+            // Saved as it is, and what is read back writes the same file again.
+            const std::string file = read_text(plan_file());
+            EXPECT_EQ(core::plan::to_text(saved_plan()), file);
+            EXPECT_EQ(core::plan::to_text(state.field_plan), file);
+        }
+        // Something plain in the box again, so that the field's name stays unique for the next box.
+        paste(b.box, b.box == ui().field_name ? "东大块" : "", false);
+    }
+    EXPECT_EQ(call({"info", "exists", "x"}), "0");
+
+    // The window closed and opened again shows every value as saved; leaving each box changes nothing.
+    for (const Box& b : boxes) paste(b.box, "第一行\n第二行\t[set x 1]", false);
+    const std::string before = read_text(plan_file());
+    for (int round = 0; round < 3; ++round) {
+        close_plan();
+        open_plan();
+        for (const std::string& box : {ui().field_name, ui().field_region, ui().field_note, ui().season_crop,
+                                       ui().season_herbicides, ui().season_problems}) {
+            call({"focus", "-force", box});
+            call({"event", "generate", box, "<FocusOut>"});
+            update();
+        }
+        EXPECT_EQ(read_text(plan_file()), before) << "round " << round;
+    }
+    EXPECT_EQ(call({ui().field_note, "get"}), "第一行\n第二行\t[set x 1]");
+    // Undo and redo in the boxes (which keep no history) neither fail nor change a thing.
+    for (const std::string& box : {ui().field_name, ui().field_region, ui().field_note, ui().season_crop,
+                                   ui().season_herbicides, ui().season_problems, ui().season_year}) {
+        const std::string held = call({box, "get"});
+        call({"focus", "-force", box});
+        for (const char* event : {"<<Undo>>", "<Control-z>", "<<Redo>>", "<Control-Z>"}) call({"event", "generate", box, event});
+        call({"event", "generate", box, "<FocusOut>"});
+        update();
+        EXPECT_EQ(call({box, "get"}), held) << box;
+    }
+    EXPECT_EQ(read_text(plan_file()), before);
+
+    // The number boxes refuse what is no number, marked, the pasted text kept in the box.
+    for (const std::string& box : {ui().season_year, ui().field_area}) {
+        for (const std::string& text : {std::string("2025\n2026"), std::string("[expr 1]"), long_text}) {
+            SCOPED_TRACE(box + " ← " + text.substr(0, 40));
+            paste(box, text, false);
+            EXPECT_EQ(style(box), "Refused.TEntry");
+            EXPECT_FALSE(status().empty());
+            EXPECT_EQ(call({box, "get"}), text);
+        }
+        paste(box, box == ui().season_year ? "2025" : "", false);
+    }
+    EXPECT_EQ(saved_season(0, 0).year, 2025);
+}
+
+// A season added after one in 9999, the last year a plan can hold, goes into a year the file keeps.
+TEST_F(PlanWindow, ASeasonAddedAfterTheLastYearAPlanCanHoldGetsAYearItCanHold) {
+    start_with_table();
+    open_plan();
+    press(ui().add_field_button);
+    add_season("9999", "冬", "小麦");
+    ASSERT_EQ(saved_season(0, 0).year, 9999);
+    press(ui().add_season_button);
+    const core::plan::PlanRead read = core::plan::read_plan_text(read_text(plan_file()));
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.problems, std::vector<std::string>{});
+    ASSERT_EQ(read.plan.fields.at(0).seasons.size(), 2u);
+    const core::plan::Season& added = read.plan.fields[0].seasons[1];
+    EXPECT_EQ(added.year, clock.today().year);
+    EXPECT_EQ(added.season, "春");
+    EXPECT_EQ(call({ui().season_year, "get"}), std::to_string(added.year));
+}

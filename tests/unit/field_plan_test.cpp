@@ -165,6 +165,43 @@ TEST(FieldPlanFile, ValuesThatCannotBeUsedAreToldAndKept) {
     EXPECT_NE(twice.problems[0].find("有两个地块都叫“甲”"), std::string::npos);
 }
 
+// A value of another kind than the program's (a number for a text, a number for a list) is written
+// back as it was, whether or not the user edits something else of the field or season.
+TEST(FieldPlanFile, ValuesOfAnotherKindAreWrittenBackAsTheyWere) {
+    const char* const fields[] = {
+        R"("名称": 5, "茬口": [])",
+        R"("名称": "东大块", "地区": 37, "土壤": 1, "备注": {"写于": "2024"}, "茬口": [])",
+        R"("名称": "东大块", "茬口": [{"年份": 2025, "季节": 1, "作物": 7, "除草剂": 3, "病虫害": true}])",
+        R"("名称": "东大块", "茬口": [{"年份": 1e30, "季节": "春", "作物": "花生", "计划": "是"}])",
+        R"("名称": "东大块", "茬口": [{"年份": -2025, "季节": "春", "作物": "花生", "除草剂": [1, "乙草胺"]}])",
+    };
+    for (const char* field : fields) {
+        const std::string text = std::string(R"({"地块": [{)") + field + "}]}";
+        core::plan::PlanRead r = read_plan_text(text);
+        ASSERT_TRUE(r.ok) << text << " → " << r.error;
+        EXPECT_EQ(to_text(r.plan), written(text.c_str()));
+        // An edit elsewhere in the same field leaves them as they were.
+        core::plan::Field& f = r.plan.fields[0];
+        f.area = 3;
+        if (!f.seasons.empty()) f.seasons[0].planned = !f.seasons[0].planned;
+        const store::Json saved = store::parse_json(to_text(r.plan)).value["地块"][0];
+        const store::Json before = store::parse_json(text).value["地块"][0];
+        for (const char* key : {"名称", "地区", "土壤", "备注"}) {
+            if (before.contains(key)) {
+                EXPECT_EQ(saved[key], before[key]) << text << " " << key;
+            }
+        }
+        if (!f.seasons.empty()) {
+            for (const char* key : {"年份", "季节", "作物", "除草剂", "病虫害"}) {
+                const store::Json& was = before["茬口"][0];
+                if (was.contains(key)) {
+                    EXPECT_EQ(saved["茬口"][0][key], was[key]) << text << " " << key;
+                }
+            }
+        }
+    }
+}
+
 TEST(FieldPlanInput, YearsInAnyDigitScriptTheSowingDateReads) {
     struct Case {
         const char* typed;
@@ -261,3 +298,4 @@ TEST(FieldPlanInput, NamesTypedInOneBoxSplitOnEitherScriptsSeparators) {
     EXPECT_EQ(core::enumerated(names), "乙草胺、咪唑乙烟酸");
     EXPECT_EQ(core::plan::split_names(core::enumerated(names)), names);
 }
+

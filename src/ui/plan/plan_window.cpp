@@ -332,7 +332,7 @@ void 轮作计划界面::pick_from_chart(std::size_t field, std::optional<std::s
     apply_field();
     apply_season();
     if (!tk::window_exists(tk_, master) || field >= plan().fields.size()) return;
-    if (field_ != field) select_field(field);
+    if (field_ != field) select_field(field, false);
     if (season && season_ != season) select_season(season);
 }
 
@@ -524,13 +524,20 @@ void 轮作计划界面::fill_season_boxes() {
     show_refused();
 }
 
-void 轮作计划界面::select_field(std::optional<std::size_t> index) {
+void 轮作计划界面::select_field(std::optional<std::size_t> index, bool list_changed) {
     if (index && *index >= plan().fields.size()) index.reset();
     field_ = index;
     season_.reset();
     if (field_ && !plan().fields[*field_].seasons.empty()) season_ = 0;
     if (chart_) chart_->select(field_, season_);
-    refresh_fields();
+    // The list is made again only when fields came or went: a click in a list of a county's
+    // 100 000 fields moves the selection, not every row.
+    if (list_changed) {
+        refresh_fields();
+    } else if (field_) {
+        tk_.call({fields_tree, "selection", "set", item_id('f', *field_)});
+        tk_.call({fields_tree, "see", item_id('f', *field_)});
+    }
     fill_field_boxes();
     refresh_seasons();
     fill_season_boxes();
@@ -554,7 +561,7 @@ void 轮作计划界面::on_field_selected() {
     apply_field();
     apply_season();
     if (!tk::window_exists(tk_, master)) return;
-    select_field(index);
+    select_field(index, false);
 }
 
 void 轮作计划界面::on_season_selected() {
@@ -735,6 +742,11 @@ void 轮作计划界面::add_season() {
         if (index > 3) {
             index = 0;
             ++year;
+        }
+        // Past the last year a plan can hold (a latest season in 9999): from this year's spring on.
+        if (year > 9999) {
+            year = svc_.clock.today().year;
+            index = 0;
         }
         if (!plan::season_clash(f, year, plan::season_names()[static_cast<std::size_t>(index)])) break;
     }

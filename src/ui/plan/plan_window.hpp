@@ -80,7 +80,8 @@ private:
     std::string labelled(const std::string& frame, const std::string& name, const std::string& text, int row);
     void on_field_selected();
     void on_season_selected();
-    void select_field(std::optional<std::size_t> index);
+    // `list_changed`: fields were added, removed or replaced, and the list is made again.
+    void select_field(std::optional<std::size_t> index, bool list_changed = true);
     void select_season(std::optional<std::size_t> index);
     void fill_field_boxes();
     void fill_season_boxes();

@@ -137,19 +137,19 @@ const std::string& RotationChart::fitted(const std::string& text, int room) {
     if (at != fitted_.end()) return at->second;
     std::string shown = text;
     if (text_width(text) > room) {
-        // Whole characters off the end until the rest and "…" fit.
+        // The most whole characters that fit with "…" after them, found by halving: a name of a
+        // hundred thousand characters pasted by mistake takes a few measures, not one per character.
         std::vector<std::size_t> starts;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
         }
-        shown = "…";
-        for (std::size_t n = starts.size(); n-- > 1;) {
-            std::string candidate = text.substr(0, starts[n]) + "…";
-            if (tk_.call_int({"font", "measure", font_, candidate}) <= room) {
-                shown = std::move(candidate);
-                break;
-            }
+        std::size_t fits = 0, over = starts.size();  // the first `fits` characters fit, the first `over` do not
+        while (over - fits > 1) {
+            const std::size_t mid = fits + (over - fits) / 2;
+            if (tk_.call_int({"font", "measure", font_, text.substr(0, starts[mid]) + "…"}) <= room) fits = mid;
+            else over = mid;
         }
+        shown = text.substr(0, fits == 0 ? 0 : starts[fits]) + "…";
     }
     if (fitted_.size() > 20000) fitted_.clear();
     return fitted_.emplace(key, std::move(shown)).first->second;

@@ -3,6 +3,7 @@
 // lock is taken again before the save, or, when a second copy has taken the folder meanwhile,
 // nothing is written.
 #include "core/data_folder.hpp"
+#include "core/field_plan.hpp"
 #include "startup_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,47 @@ TEST_F(Startup, ARunOnAnotherDataFolderHoldsTheDefaultFolderToo) {
     EXPECT_EQ(data.folder(), data_folder());
     EXPECT_EQ(FolderLock::acquire(data_folder()).state(), FolderLock::State::Busy);
     EXPECT_EQ(FolderLock::acquire(elsewhere.path()).state(), FolderLock::State::Held);
+}
+
+// The rotation plan the same way: a second copy that took the folder while its lock file was gone
+// has its saved plan kept, and this run's edits wait in memory until they can be written.
+TEST_F(Startup, APlanSavedByASecondCopyMeanwhileIsNeitherOverwrittenNorLost) {
+    ship();
+    core::DataFolder data(state);
+    data.locate(env());
+    ASSERT_FALSE(data.take_lock());
+    data.load();
+    state.field_plan.fields.push_back({});
+    state.field_plan.fields[0].name = "东大块";
+    ASSERT_TRUE(data.save_field_plan().written);
+
+    std::filesystem::remove(data_folder() / platform::kLockFileName);
+    std::string saved_by_second;
+    {
+        app::AppState second_state;
+        core::DataFolder second(second_state);
+        second.locate(env());
+        ASSERT_FALSE(second.take_lock());
+        ASSERT_EQ(second.busy_lock(), nullptr);
+        second.load();
+        ASSERT_EQ(second_state.field_plan.fields.size(), 1u);
+        second_state.field_plan.fields[0].note = "第二个程序写的";
+        ASSERT_TRUE(second.save_field_plan().written);
+        saved_by_second = read_text(state.plan_path);
+
+        state.field_plan.fields[0].region = "山东";
+        const core::SaveResult refused = data.save_field_plan();
+        EXPECT_FALSE(refused.written);
+        EXPECT_EQ(refused.message.rfind("不会保存轮作记录文件", 0), 0u) << refused.message;
+        EXPECT_NE(refused.message.find("另一个 Tesmir 正在使用该文件夹"), std::string::npos) << refused.message;
+        EXPECT_NE(refused.message.find("仍保留在程序中"), std::string::npos) << refused.message;
+        EXPECT_EQ(read_text(state.plan_path), saved_by_second);
+    }
+
+    const core::SaveResult saved = data.save_field_plan();
+    ASSERT_TRUE(saved.written) << saved.message;
+    const auto kept = core::kept_copy_name(state.plan_path, core::kChangedElsewhereTag, 1);
+    EXPECT_EQ(read_text(kept), saved_by_second);
+    EXPECT_NE(saved.message.find(core::quoted(kept)), std::string::npos) << saved.message;
+    EXPECT_EQ(core::plan::read_plan_text(read_text(state.plan_path)).plan.fields.at(0).region, "山东");
 }

@@ -1,5 +1,7 @@
 // Start-up against what only POSIX systems put in a data folder: FIFOs, links to devices, and
 // files and folders whose permissions keep the program out.
+#include "core/data_folder.hpp"
+#include "core/field_plan.hpp"
 #include "startup_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -141,4 +143,72 @@ TEST_F(Startup, PermissionsStoreThatCannotBeMovedAsideIsNeverWritten) {
         EXPECT_EQ(read_text(store), kOwnStore);
         EXPECT_EQ(from(), "program folder");
     }
+}
+
+// The rotation plan's file replaced by what is no plan: start-up neither waits nor fails, says which
+// file and why, keeps what was there, and the first edit is saved in a new file beside it.
+TEST_F(Startup, APlanFileThatIsNoFileIsMovedAsideAndTheNextSaveWritesANewOne) {
+    ship();
+    const auto plan = data_folder() / platform::to_path("轮作记录.json");
+    const auto aside = data_folder() / platform::to_path("轮作记录.json.damaged");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(plan.c_str(), 0644), 0); }, "不是普通文件"},
+        {"folder", [&] { std::filesystem::create_directories(plan / "里面"); }, "文件夹"},
+        {"invalid UTF-8", [&] { write_text(plan, "{\"地块\": [{\"名称\": \"\xE4\xB8\"}]}"); }, "UTF-8"},
+        {"50 MB of blanks before a cut-off object", [&] { write_text(plan, std::string(50u << 20, ' ') + "{\"地块\": ["); },
+         "不是有效的 JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(data_folder());
+        c.make();
+        state = {};
+        auto problems = load();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("轮作记录文件 “" + plan.string() + "”"), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.reason), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(aside.string()), std::string::npos) << problems[0];
+        EXPECT_TRUE(state.field_plan.empty());
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+
+        core::plan::Field field;
+        field.name = "东大块";
+        state.field_plan.fields.push_back(field);
+        core::DataFolder data(state);
+        ASSERT_EQ(data.take_lock(), std::nullopt);
+        const core::SaveResult saved = data.save_field_plan();
+        EXPECT_TRUE(saved.written) << saved.message;
+        EXPECT_EQ(core::plan::read_plan_text(read_text(plan)).plan.fields.at(0).name, "东大块");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << "what was there is kept";
+        std::filesystem::remove_all(data_folder());
+    }
+}
+
+// A data folder the user made read-only: the save fails naming the file and why, and the plan in
+// memory is what the user made; once the folder is writable again, the next save writes it all.
+TEST_F(Startup, PermissionsAPlanInAReadOnlyFolderIsToldAndKeptForTheNextSave) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    ship();
+    const auto plan = data_folder() / platform::to_path("轮作记录.json");
+    write_text(plan, R"({"地块": [{"名称": "东大块", "茬口": []}]})");
+    ASSERT_EQ(load(), std::vector<std::string>{});
+    core::DataFolder data(state);
+    ASSERT_EQ(data.take_lock(), std::nullopt);
+    state.field_plan.fields[0].note = "靠河";
+    std::filesystem::permissions(data_folder(), std::filesystem::perms(0555));
+    const core::SaveResult refused = data.save_field_plan();
+    std::filesystem::permissions(data_folder(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(refused.written);
+    EXPECT_NE(refused.message.find("轮作记录文件"), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find(plan.string()), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find("原因：没有"), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find("仍保留在程序中"), std::string::npos) << refused.message;
+    EXPECT_EQ(state.field_plan.fields[0].note, "靠河");
+    EXPECT_EQ(core::plan::read_plan_text(read_text(plan)).plan.fields.at(0).note, "");
+    EXPECT_TRUE(data.save_field_plan().written);
+    EXPECT_EQ(core::plan::read_plan_text(read_text(plan)).plan.fields.at(0).note, "靠河");
 }
