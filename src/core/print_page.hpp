@@ -42,9 +42,10 @@ inline constexpr int kCopyQuality = 88;
 // be encoded.
 PagePicture copy_for_page(const std::filesystem::path& file, const platform::Pixels& pixels);
 
-// The picture at `file` for a printed page, read through the program's own picture decoder when it
-// must be scaled. A file that cannot be read, or is no picture the decoder reads, gives the line
-// that says so in place of the picture.
+// The picture at `file` for a printed page, read through the program's own picture decoder (also
+// when the file goes in as it is, so that the page never carries a picture the window cannot show).
+// A file that cannot be read, or is no picture the decoder reads whole, gives the line that says so
+// in place of the picture.
 PagePicture picture_for_page(const std::filesystem::path& file);
 
 // The folder printed pages are written into: "." + kFolderStem + "." + six letters or digits in

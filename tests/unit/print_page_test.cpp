@@ -222,6 +222,10 @@ TEST(PrintPage, ALargePictureIsEmbeddedAsAScaledJpegCopy) {
 
 TEST(PrintPage, APictureThatCannotBeReadIsLeftOutWithALine) {
     TempDir dir;
+    // A header that is whole over data cut short: small enough to go in as the file is, if it were
+    // not decoded first.
+    const std::string png = testing_support::read_text(kPictures / "small.png");
+    testing_support::write_text(dir / "半张.png", png.substr(0, png.size() / 2));
     struct Case {
         fs::path file;
         std::string says;
@@ -232,6 +236,8 @@ TEST(PrintPage, APictureThatCannotBeReadIsLeftOutWithALine) {
         {dir / "不在.jpg", "文件不存在"},
         {dir.path(), "不是普通文件"},
         {kPictures / "huge.png", "huge.png"},  // refused for its size, the refusal naming the file
+        {kPictures / "truncated.jpg", "无法"},
+        {dir / "半张.png", "无法"},
     };
     for (const Case& c : cases) {
         const PagePicture p = core::print::picture_for_page(c.file);
