@@ -130,6 +130,11 @@ std::vector<std::string> split_names(std::string_view text);
 // The names as the box shows them: "乙草胺、精异丙甲草胺".
 std::string join_names(const std::vector<std::string>& names);
 
+// Whether a text holds nothing but blanks (spaces, tabs, line breaks, the ideographic space): a
+// field's name or a crop that is only blanks (a file edited by hand) is shown as a missing one is,
+// never as an empty place.
+bool is_blank(std::string_view text);
+
 // An area as the window and the report show it ("5", "2.5").
 std::string area_text(double area);
 
