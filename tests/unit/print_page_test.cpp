@@ -294,3 +294,17 @@ TEST(PrintPage, OnlyOldFoldersOfPagesAreRemoved) {
     EXPECT_TRUE(fs::exists(fresh / platform::to_path("打印-1.html")));
     EXPECT_TRUE(fs::exists(not_ours));
 }
+
+// A text of a megabyte, its lines ended as every system ends them: the page holds all of it, each
+// line end as written (the browser takes "\r\n" and a lone "\r" as one line break each).
+TEST(PrintPage, ALongTextIsOnThePageWhole) {
+    const std::string unit = "第一行<b>\r\n第二行 & \r第三行\n";
+    std::string text;
+    std::size_t units = 0;
+    for (; text.size() < 1024 * 1024; ++units) text += unit;
+    const std::string page = core::print::page_html("题", text, std::nullopt);
+    const std::string body = between(page, "<div class=\"text\">", "</div>");
+    // Each unit's "<b>" and "&" written as entities, nothing else changed.
+    EXPECT_EQ(body.size(), text.size() + units * (std::string("&lt;b&gt;&amp;").size() - 4));
+    EXPECT_EQ(body.rfind("第一行&lt;b&gt;\r\n第二行 &amp; \r第三行\n", 0), 0u);
+}
