@@ -175,8 +175,10 @@ int remove_old_print_folders(const fs::path& base, fs::file_time_type now, std::
     for (const std::string& name : platform::list_folder(base)) {
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
         const fs::path folder = base / platform::to_path(name);
+        // Only a folder of this user's own: another user's folder of that name (in a shared /tmp)
+        // could be swapped for a link to this user's files between the look and the removal.
+        if (!platform::is_own_folder(folder)) continue;
         std::error_code ec;
-        if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) continue;
         const fs::file_time_type changed = fs::last_write_time(folder, ec);
         if (ec || now - changed < age) continue;
         const std::vector<std::string> inside = platform::list_folder(folder);

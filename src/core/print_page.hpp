@@ -58,7 +58,8 @@ std::optional<std::filesystem::path> make_print_folder(const std::filesystem::pa
 
 // Removes from `base` the print folders of earlier runs last changed more than `age` before `now`,
 // with the pages in them (files ending in ".html", and temporaries of their writes). A folder that
-// holds anything else is left as it is. Returns the number of folders removed.
+// holds anything else, or that is not the user's own, is left as it is. Returns the number of
+// folders removed.
 inline constexpr std::chrono::hours kOldPages{24};
 int remove_old_print_folders(const std::filesystem::path& base, std::filesystem::file_time_type now,
                              std::chrono::hours age = kOldPages);

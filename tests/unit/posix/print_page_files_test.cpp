@@ -42,3 +42,29 @@ TEST(PrintFolder, AReadOnlyFolderForTemporaryFilesIsToldWithItsReason) {
     EXPECT_TRUE(fs::is_directory(*old));
     fs::permissions(dir.path(), fs::perms(0755));
 }
+
+// In a folder every user shares, a folder of the pages' name that another user owns (which that
+// user could swap for a link to this user's files between the look and the removal), and a link
+// of that name, are left as they are; this user's own old folder goes.
+TEST(PrintFolder, OnlyTheUsersOwnOldFoldersAreRemoved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder to another user";
+    testing_support::TempDir dir;
+    std::string reason;
+    auto folder_of_pages = [&] {
+        const std::optional<fs::path> f = core::print::make_print_folder(dir.path(), reason);
+        EXPECT_TRUE(f) << reason;
+        testing_support::write_text(*f / platform::to_path("打印-1.html"), "<p>");
+        return *f;
+    };
+    const fs::path own = folder_of_pages();
+    const fs::path others = folder_of_pages();
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+    testing_support::TempDir elsewhere;
+    testing_support::write_text(elsewhere / "笔记.html", "<p>");
+    fs::create_directory_symlink(elsewhere.path(), dir / ".tesmir-print.link00");
+
+    EXPECT_EQ(core::print::remove_old_print_folders(dir.path(), fs::file_time_type::clock::now() + std::chrono::hours(48)), 1);
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(fs::exists(others / platform::to_path("打印-1.html")));
+    EXPECT_TRUE(fs::exists(elsewhere / "笔记.html"));
+}
