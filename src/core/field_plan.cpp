@@ -183,6 +183,19 @@ std::optional<std::string> season_clash(const Field& field, int year, std::strin
     return std::nullopt;
 }
 
+bool is_blank(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.substr(at, 3) == "\xE3\x80\x80") {
+            at += 3;
+        } else if (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r') {
+            ++at;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::string> field_name_problem(const FieldPlan& plan, std::string_view name,
                                               std::optional<std::size_t> except) {
     if (trimmed(name, "").empty()) return "没有填写地块名称。";

@@ -129,6 +129,11 @@ std::optional<std::string> field_name_problem(const FieldPlan& plan, std::string
 // core::enumerated.
 std::vector<std::string> split_names(std::string_view text);
 
+// Whether a text holds nothing but blanks (spaces, tabs, line breaks, the ideographic space): a
+// field's name or a crop that is only blanks (a file edited by hand) is shown as a missing one is,
+// never as an empty place.
+bool is_blank(std::string_view text);
+
 // An area as the window and the report show it ("5", "2.5").
 std::string area_text(double area);
 

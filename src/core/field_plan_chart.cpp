@@ -177,7 +177,7 @@ void append_band(std::string& out, const ChartLayout& layout, std::size_t first,
         out += "<g class=\"field\">";
         out += "<rect x=\"0\" y=\"" + number(y) + "\" width=\"" + number(width) + "\" height=\"" + number(kRowHeight) +
                "\" fill=\"" + (r % 2 ? "#f7f7f7" : "#ffffff") + "\" stroke=\"#ddd\"/>";
-        append_text(out, row.name.empty() ? "（未命名地块）" : row.name, kPad, y + kRowHeight - 7, kNameWidth - 2 * kPad,
+        append_text(out, is_blank(row.name) ? "（未命名地块）" : row.name, kPad, y + kRowHeight - 7, kNameWidth - 2 * kPad,
                     "start");
         for (const ChartCell& cell : row.cells) {
             if (cell.column < first || cell.column >= first + count) continue;
@@ -186,7 +186,7 @@ void append_band(std::string& out, const ChartLayout& layout, std::size_t first,
                    number(kColumnWidth - 2) + "\" height=\"" + number(kRowHeight - 4) + "\" fill=\"" +
                    std::string(family_colour(cell.family)) + "\" stroke=\"" + (cell.planned ? "#1f3a5f" : "#666") +
                    "\" stroke-width=\"" + (cell.planned ? "2.5\" stroke-dasharray=\"5 3" : "1") + "\"/>";
-            append_text(out, cell.crop.empty() ? "？" : cell.crop, x + kColumnWidth / 2.0, y + kRowHeight - 7,
+            append_text(out, is_blank(cell.crop) ? "？" : cell.crop, x + kColumnWidth / 2.0, y + kRowHeight - 7,
                         kColumnWidth - 2 * kPad - 6, "middle");
             if (cell.worst) {
                 const int right = x + kColumnWidth - 1;

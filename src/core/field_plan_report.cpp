@@ -23,11 +23,17 @@ std::string html_escaped(std::string_view text) {
 
 namespace {
 
-// Escaped, line breaks kept as <br>.
+// Escaped, each line break a <br>: "\n", "\r\n" and a lone "\r" (a file from an old Mac) alike,
+// so that no line runs into the next and none is doubled.
 std::string lines(std::string_view text) {
-    std::string out = html_escaped(text);
-    for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 5)) out.replace(at, 1, "<br>");
-    return out;
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        out += html_escaped(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) return out;
+        out += "<br>";
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
 }
 
 const char* weight_class(Weight w) {
@@ -93,10 +99,10 @@ std::string report_html(const FieldPlan& plan, const Knowledge& knowledge, std::
         out += "</p>\n" + chart_svg(chart) + "</section>\n";
     }
     for (const Field& field : plan.fields) {
-        out += "<section class=\"field\">\n<h2>" + html_escaped(field.name.empty() ? "（未命名地块）" : field.name) + "</h2>\n";
+        out += "<section class=\"field\">\n<h2>" + html_escaped(is_blank(field.name) ? "（未命名地块）" : field.name) + "</h2>\n";
         out += "<p class=\"meta\">面积：" + (field.area ? html_escaped(area_text(*field.area)) + " 亩" : std::string("未填")) +
-               "　地区：" + html_escaped(field.region.empty() ? "未填" : field.region) +
-               "　土壤：" + html_escaped(field.soil.empty() ? "未填" : field.soil);
+               "　地区：" + html_escaped(is_blank(field.region) ? "未填" : field.region) +
+               "　土壤：" + html_escaped(is_blank(field.soil) ? "未填" : field.soil);
         if (!field.note.empty()) out += "<br>备注：" + lines(field.note);
         out += "</p>\n";
         if (field.seasons.empty()) {
@@ -115,7 +121,7 @@ std::string report_html(const FieldPlan& plan, const Knowledge& knowledge, std::
         for (std::size_t i = 0; i < field.seasons.size(); ++i) {
             const Season& s = field.seasons[i];
             if (!s.planned) continue;
-            out += "<h3>" + html_escaped(season_title(s.year, s.season) + " " + (s.crop.empty() ? "（未填作物）" : s.crop)) +
+            out += "<h3>" + html_escaped(season_title(s.year, s.season) + " " + (is_blank(s.crop) ? "（未填作物）" : s.crop)) +
                    "（计划）的检查</h3>\n";
             const std::vector<Check> checks = check_season(field, i, knowledge);
             if (checks.empty()) {

@@ -101,6 +101,20 @@ PagePicture picture_for_page(const fs::path& file) {
     if (!stamp) return left_out(file, platform::exists(file) ? "不是普通文件" : "文件不存在");
     if (stamp->size == 0) return left_out(file, "文件是空的");
 
+    // Decoded first, even when the file goes in as it is: a file whose header is whole but whose
+    // data is cut short or damaged would otherwise reach the page as a broken picture, where the
+    // window says it cannot be read.
+    platform::PictureSource source;
+    std::string refusal;
+    const std::optional<platform::PictureSize> size = source.size(file, &refusal);
+    if (!size) return left_out(file, refusal.empty() ? "不是能读出的图片" : refusal);
+    const int longer = std::max(size->width, size->height);
+    const double factor = longer > kPrintSide ? static_cast<double>(kPrintSide) / longer : 1.0;
+    const int w = std::max(1, static_cast<int>(size->width * factor + 0.5));
+    const int h = std::max(1, static_cast<int>(size->height * factor + 0.5));
+    const std::optional<platform::Pixels> pixels = source.render(file, w, h);
+    if (!pixels || pixels->width < 1 || pixels->height < 1) return left_out(file, "图片无法解码");
+
     if (stamp->size <= kAsIsBytes) {
         platform::ReadResult read = platform::read_file(file, kAsIsBytes);
         if (!read.ok) return left_out(file, read.error);
@@ -112,17 +126,6 @@ PagePicture picture_for_page(const fs::path& file) {
             return p;
         }
     }
-
-    platform::PictureSource source;
-    std::string refusal;
-    const std::optional<platform::PictureSize> size = source.size(file, &refusal);
-    if (!size) return left_out(file, refusal.empty() ? "不是能读出的图片" : refusal);
-    const int longer = std::max(size->width, size->height);
-    const double factor = longer > kPrintSide ? static_cast<double>(kPrintSide) / longer : 1.0;
-    const int w = std::max(1, static_cast<int>(size->width * factor + 0.5));
-    const int h = std::max(1, static_cast<int>(size->height * factor + 0.5));
-    const std::optional<platform::Pixels> pixels = source.render(file, w, h);
-    if (!pixels || pixels->width < 1 || pixels->height < 1) return left_out(file, "图片无法解码");
     return copy_for_page(file, *pixels);
 }
 
@@ -172,8 +175,10 @@ int remove_old_print_folders(const fs::path& base, fs::file_time_type now, std::
     for (const std::string& name : platform::list_folder(base)) {
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
         const fs::path folder = base / platform::to_path(name);
+        // Only a folder of this user's own: another user's folder of that name (in a shared /tmp)
+        // could be swapped for a link to this user's files between the look and the removal.
+        if (!platform::is_own_folder(folder)) continue;
         std::error_code ec;
-        if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) continue;
         const fs::file_time_type changed = fs::last_write_time(folder, ec);
         if (ec || now - changed < age) continue;
         const std::vector<std::string> inside = platform::list_folder(folder);

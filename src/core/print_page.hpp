@@ -42,9 +42,10 @@ inline constexpr int kCopyQuality = 88;
 // be encoded.
 PagePicture copy_for_page(const std::filesystem::path& file, const platform::Pixels& pixels);
 
-// The picture at `file` for a printed page, read through the program's own picture decoder when it
-// must be scaled. A file that cannot be read, or is no picture the decoder reads, gives the line
-// that says so in place of the picture.
+// The picture at `file` for a printed page, read through the program's own picture decoder (also
+// when the file goes in as it is, so that the page never carries a picture the window cannot show).
+// A file that cannot be read, or is no picture the decoder reads whole, gives the line that says so
+// in place of the picture.
 PagePicture picture_for_page(const std::filesystem::path& file);
 
 // The folder printed pages are written into: "." + kFolderStem + "." + six letters or digits in
@@ -57,7 +58,8 @@ std::optional<std::filesystem::path> make_print_folder(const std::filesystem::pa
 
 // Removes from `base` the print folders of earlier runs last changed more than `age` before `now`,
 // with the pages in them (files ending in ".html", and temporaries of their writes). A folder that
-// holds anything else is left as it is. Returns the number of folders removed.
+// holds anything else, or that is not the user's own, is left as it is. Returns the number of
+// folders removed.
 inline constexpr std::chrono::hours kOldPages{24};
 int remove_old_print_folders(const std::filesystem::path& base, std::filesystem::file_time_type now,
                              std::chrono::hours age = kOldPages);

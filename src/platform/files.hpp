@@ -86,6 +86,12 @@ std::optional<std::string> check_writable(const fs::path& folder);
 // cannot be listed.
 std::vector<std::string> list_folder(const fs::path& folder);
 
+// Whether `path` is a folder itself, not a link to one, and the program's user owns it: in a folder
+// every user shares (/tmp, whose sticky bit lets only an entry's owner rename or remove it) no other
+// user can swap it for a link while the program removes files in it. On Windows, a folder that is
+// not a link: the folder of temporary files is the user's own.
+bool is_own_folder(const fs::path& path);
+
 // Creates a new, empty folder named "." + stem + "." + six letters or digits inside `folder`.
 // Returns its path, or nothing with the reason in Chinese in `reason`.
 std::optional<fs::path> create_unique_folder(const fs::path& folder, std::string_view stem, std::string& reason);

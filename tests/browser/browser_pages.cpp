@@ -3,7 +3,9 @@
 //   browser_pages pages <folder>
 //       writes, built by the program's code from fixtures: printed.html (a content window's printed
 //       page: a Chinese title and text, and a picture of one known colour, kPictureColour) and
-//       report.html (the rotation plan's report of two fields with Chinese names and crops).
+//       report.html (the rotation plan's report of two fields with Chinese names and crops, and a
+//       third whose name and crop are markup, kMarkup); each has text with lines ended by "\r\n"
+//       and by a lone "\r".
 //   browser_pages region <png> <x> <y> <width> <height> [--colour RRGGBB] [--at-least F]
 //       whether the box of the PNG holds drawing: the share of its pixels that differ from the
 //       background (white), or with --colour the share close to that colour, is at least F
@@ -36,6 +38,9 @@ constexpr int kPictureWidth = 640, kPictureHeight = 320;
 
 using testing_support::season;
 
+// Markup in a text: were any of it taken as markup, the rendered page's text would lack it.
+constexpr const char* kMarkup = "<script>x()</script></style><!-- ]]> --> & \"'</svg>";
+
 int write_pages(const fs::path& folder) {
     std::vector<std::uint8_t> rgba;
     for (int i = 0; i < kPictureWidth * kPictureHeight; ++i) {
@@ -46,9 +51,11 @@ int write_pages(const fs::path& folder) {
         core::print::copy_for_page(folder / platform::to_path("红色样图.png"), {kPictureWidth, kPictureHeight, rgba});
     std::optional<std::string> failed;
     if (picture.data_uri.empty()) failed = picture.missing;
+    // Lines ended as Windows and an old Mac end them, and a line of markup that must stay text.
     const std::string printed = core::print::page_html(
         "花生 · 选地整地",
-        "选择土层深厚、排水良好的沙壤土。\n前茬收获后及时深耕，耕深二十五厘米以上。\n\n起垄覆膜，垄距八十五厘米。",
+        "选择土层深厚、排水良好的沙壤土。\r\n前茬收获后及时深耕，耕深二十五厘米以上。\r起垄覆膜，垄距八十五厘米。\n" +
+            std::string(kMarkup),
         picture);
     if (!failed) failed = platform::write_file_atomic(folder / "printed.html", printed);
 
@@ -62,7 +69,11 @@ int write_pages(const fs::path& folder) {
     river.name = "河滩地";
     river.region = "河南";
     river.seasons = {season(2025, "秋", "冬小麦"), season(2026, "夏", "芝麻", true)};
-    plan.fields = {east, river};
+    core::plan::Field odd;
+    odd.name = kMarkup;
+    odd.note = "甲行\r\n乙行\r丙行";
+    odd.seasons = {season(2026, "秋", kMarkup)};
+    plan.fields = {east, river, odd};
     const std::string report = core::plan::report_html(plan, core::plan::Knowledge{}, "2026年3月8日");
     if (!failed) failed = platform::write_file_atomic(folder / "report.html", report);
     if (failed) {

@@ -33,6 +33,21 @@ contains() {
 }
 contains printed "花生 · 选地整地" "选择土层深厚、排水良好的沙壤土。" "起垄覆膜，垄距八十五厘米。" "红色样图.png"
 contains report "东大块" "河滩地" "花生" "玉米" "大豆" "冬小麦" "芝麻"
+# Markup in a text is text: the page's text holds it whole (the printed page's last line, the
+# report's field name as its heading).
+markup="<script>x()</script></style><!-- ]]> --> & \"'</svg>"
+contains printed "$markup"
+contains report "$markup"
+# Each line ended by "\r\n" or a lone "\r" is one line: none doubled, none run into the next.
+follows() {
+    local page=$1 first=$2 second=$3
+    awk -v a="$first" -v b="$second" 'prev == a && $0 == b { found = 1 } { prev = $0 } END { exit !found }' \
+        "$work/$page.txt" || fail "$page.pdf: \"$second\" is not the line right after \"$first\""
+}
+follows printed "选择土层深厚、排水良好的沙壤土。" "前茬收获后及时深耕，耕深二十五厘米以上。"
+follows printed "前茬收获后及时深耕，耕深二十五厘米以上。" "起垄覆膜，垄距八十五厘米。"
+follows report "备注：甲行" "乙行"
+follows report "乙行" "丙行"
 
 # Whether a box of a screenshot holds drawing (region.sh's arguments after the PNG).
 region() {

@@ -173,3 +173,40 @@ TEST_F(ContentPrint, AFolderThatCannotBeMadeForThePagesIsTold) {
 TEST_F(ContentPrint, APageThatCannotBeWrittenIsToldWithItsNameAndReason) {
     print_fails(temporary.path(), true, "打印-1.html\n\n原因：" + platform::describe_errno(ENOSPC));
 }
+
+// No browser to open the page (none installed, or the desktop's opener ending in failure): told
+// with the page's name and the reason, whether the launch fails at once or reports it later; the
+// page stays written for the user to open by hand.
+TEST_F(ContentPrint, ABrowserThatCannotOpenThePageIsTold) {
+    TemporaryFolderSet temp(temporary.path());
+    auto& c = open_content({"small.png"});
+    wait_shown(c);
+    call({c.print_button, "invoke"});
+    ASSERT_EQ(opener.opened.size(), 1u);
+    const fs::path folder = opener.opened[0].parent_path();
+    const std::string no_browser = "系统中没有可以打开这类文件的应用程序";
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "fails later" : "fails at once");
+        dialogs.calls.clear();
+        const fs::path page = folder / platform::to_path(core::print::page_file_name(later ? 3 : 2));
+        if (later) {
+            opener.failure.reset();
+            opener.fails_later[page] = no_browser;
+        } else {
+            opener.failure = no_browser;
+        }
+        call({c.print_button, "invoke"});
+        // A failure reported later arrives when the program next looks at its launches.
+        for (int i = 0; i < 300 && opener.pending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            update();
+        }
+        ASSERT_EQ(opener.opened.back(), page);
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        const std::string& message = dialogs.calls[0].message;
+        EXPECT_NE(message.find("无法打开"), std::string::npos) << message;
+        EXPECT_NE(message.find(platform::to_utf8(page)), std::string::npos) << message;
+        EXPECT_NE(message.find(no_browser), std::string::npos) << message;
+        EXPECT_TRUE(platform::is_regular_file(page));
+    }
+}

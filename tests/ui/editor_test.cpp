@@ -368,7 +368,15 @@ TEST_F(Editor, KeysThatChangeNothingLeaveTheTextsAsTheyAre) {
              call({"event", "generate", e().技术内容, "<ButtonRelease-1>", "-x", 5, "-y", 5});
              call({"event", "generate", e().技术内容, "<FocusOut>"});
          }},
+        // Lines ended as Windows and an old Mac end them: no line end gained or changed.
+        {"→ on lines ended by \\r\\n and \\r", "整地要点", "第一行\r\n第二行\r第三行\r\n", [this] { key("Right"); }},
+        {"End and focus leaving on lines ended by \\r", "整地要点", "第一行\r\n第二行\r第三行\r\n",
+         [this] {
+             key("End");
+             call({"event", "generate", e().技术内容, "<FocusOut>"});
+         }},
     };
+    store["花生"]["栽培技术"]["整地要点"] = "第一行\r\n第二行\r第三行\r\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reopen_editor();

@@ -209,6 +209,15 @@ TEST_F(SeasonCalendar, AnUnreadableDateIsToldAsTheCurrentAdviceTellsIt) {
         EXPECT_TRUE(bbox("todayline").empty());
     }
     EXPECT_NE(item_text("message").find("没有填写播种日期"), std::string::npos);
+
+    // A date whose season runs past the last year a date can have is a date: the calendar says why
+    // it has no chart, not that the date cannot be read.
+    tk->set_var(g().花生播种日期V, "9999年12月31日");
+    choose_calendar();
+    ASSERT_TRUE(calendar_open());
+    EXPECT_NE(item_text("message").find("太晚"), std::string::npos) << item_text("message");
+    EXPECT_EQ(item_text("message").find("无法识别"), std::string::npos) << item_text("message");
+    EXPECT_TRUE(bbox("band0").empty());
 }
 
 TEST_F(SeasonCalendar, OneWindowRaisedAgainAndClosedWithTheGuidanceWindow) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -215,6 +216,108 @@ TEST(RotationChart, TheReportShowsTheChartAboveTheFields) {
     ASSERT_NE(chart, std::string::npos);
     EXPECT_LT(chart, html.find("<section class=\"field\">"));
     EXPECT_NE(html.find("1 个茬口的年份或季节不明"), std::string::npos);
+}
+
+// Texts that would end an element, an attribute, a comment, a CDATA section or the style if they
+// were written as they are. Each stays text wherever it goes: the report and its picture have the
+// same markup as for a harmless text of the same length, and the text is there escaped.
+const std::vector<std::string>& hostile_texts() {
+    static const std::vector<std::string> texts = {
+        "<script>alert(1)</script>", "</style><b>粗", "\"onload=\"x", "it's", "&amp; &", "]]>", "-->", "<!--",
+        "</svg><svg onload=alert(1)>", "</title></text>", "<![CDATA[x]]>",
+        // Long enough to be squeezed, and far too long (then cut, the whole text as the <title>).
+        "<a>\"'&</a>x", std::string(60, '<') + "</text>" + std::string(60, '"'),
+    };
+    return texts;
+}
+
+// The text with every character markup gives a meaning to replaced by one that has none.
+std::string harmless(std::string text) {
+    for (char& c : text) {
+        if (c == '<' || c == '>' || c == '"' || c == '\'' || c == '&') c = 'x';
+    }
+    return text;
+}
+
+// How many of each character that makes markup a text holds.
+std::vector<std::size_t> markup(const std::string& html) {
+    std::vector<std::size_t> counts;
+    for (char c : {'<', '>', '"', '\''}) counts.push_back(static_cast<std::size_t>(std::count(html.begin(), html.end(), c)));
+    return counts;
+}
+
+FieldPlan plan_holding(const std::string& text) {
+    Field f = field(text.c_str(), {season(2025, "春", text.c_str()), season(2026, "夏", text.c_str(), true)});
+    f.region = text;
+    f.soil = text;
+    f.note = text;
+    f.seasons[0].herbicides = {text};
+    f.seasons[0].problems = {text};
+    FieldPlan plan;
+    plan.fields.push_back(f);
+    return plan;
+}
+
+TEST(RotationChart, HostileTextsStayTextInTheReportAndItsPicture) {
+    for (const std::string& text : hostile_texts()) {
+        SCOPED_TRACE(text);
+        const std::string report = core::plan::report_html(plan_holding(text), {}, text);
+        EXPECT_EQ(markup(report), markup(core::plan::report_html(plan_holding(harmless(text)), {}, harmless(text))));
+        EXPECT_NE(report.find("<h2>" + core::plan::html_escaped(text) + "</h2>"), std::string::npos);
+        const std::string svg = core::plan::chart_svg(core::plan::chart_layout(plan_holding(text), {}));
+        EXPECT_EQ(markup(svg), markup(core::plan::chart_svg(core::plan::chart_layout(plan_holding(harmless(text)), {}))));
+        EXPECT_EQ(count(svg, "<svg"), count(svg, "</svg>"));
+        EXPECT_EQ(count(svg, "<text"), count(svg, "</text>"));
+    }
+}
+
+// A plan with no field, a field with no season, a thousand fields, names of five hundred characters
+// and names of nothing but blanks: a report without a chart where there is nothing to draw, every
+// field in every band, a long name cut within its room and whole in its title, a blank one shown as
+// a field without a name.
+TEST(RotationChart, EmptyHugeAndBlankPlans) {
+    const std::string none = core::plan::report_html(FieldPlan{}, {}, "");
+    EXPECT_NE(none.find("还没有记录任何地块"), std::string::npos);
+    EXPECT_EQ(none.find("<svg"), std::string::npos);
+    FieldPlan bare;
+    bare.fields.push_back(field("空地", {}));
+    const std::string bare_report = core::plan::report_html(bare, {}, "");
+    EXPECT_EQ(bare_report.find("<svg"), std::string::npos);
+    EXPECT_NE(bare_report.find("还没有茬口记录"), std::string::npos);
+
+    FieldPlan many;
+    for (int i = 0; i < 1000; ++i) {
+        many.fields.push_back(field(("地" + std::to_string(i)).c_str(), {season(2001 + i % 24, "夏", "花生")}));
+    }
+    const std::string long_name = std::string(250, 'A') + std::string(250, 'Z');
+    many.fields.push_back(field(long_name.c_str(), {season(2001, "春", "大豆")}));
+    for (const char* blank : {"   ", "\xE3\x80\x80\xE3\x80\x80", " \n\t"}) {
+        many.fields.push_back(field(blank, {season(2002, "春", "  "), season(2003, "春", " ", true)}));
+    }
+    const auto chart = core::plan::chart_layout(many, {});
+    const std::string svg = core::plan::chart_svg(chart, 10);
+    const std::size_t bands = count(svg, "<svg class=\"chart\"");
+    EXPECT_EQ(bands, 3u);  // 24 years, each one or two columns
+    for (int i : {0, 1, 499, 999}) EXPECT_EQ(count(svg, ">地" + std::to_string(i) + "<"), bands) << i;
+    EXPECT_EQ(count(svg, "<title>" + long_name + "</title>"), bands);
+    EXPECT_EQ(count(svg, ">" + long_name + "<"), bands);  // only the titles: the text shown is cut
+    EXPECT_EQ(count(svg, "</title>" + std::string(10, 'A')), bands);
+    EXPECT_EQ(count(svg, "A…</text>"), bands);
+    EXPECT_EQ(count(svg, ">（未命名地块）<"), 3 * bands);
+    EXPECT_EQ(count(svg, ">？<"), 6u);
+    EXPECT_EQ(svg.find(">   <"), std::string::npos);
+    const std::string report = core::plan::report_html(many, {}, "");
+    EXPECT_EQ(count(report, "<h2>（未命名地块）</h2>"), 3u);
+    EXPECT_EQ(count(report, "（未填作物）（计划）的检查"), 3u);
+}
+
+// A note's line breaks each one <br>, whatever system wrote them; none doubled, none lost.
+TEST(RotationChart, EveryKindOfLineBreakIsOneBreakInTheReport) {
+    FieldPlan plan = small_plan();
+    plan.fields[0].note = "一\r二\r\n三\n四\r\n\r\n五\r";
+    const std::string html = core::plan::report_html(plan, {}, "");
+    EXPECT_NE(html.find("备注：一<br>二<br>三<br>四<br><br>五<br></p>"), std::string::npos);
+    EXPECT_EQ(html.find('\r'), std::string::npos);
 }
 
 }  // namespace

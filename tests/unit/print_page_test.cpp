@@ -222,6 +222,10 @@ TEST(PrintPage, ALargePictureIsEmbeddedAsAScaledJpegCopy) {
 
 TEST(PrintPage, APictureThatCannotBeReadIsLeftOutWithALine) {
     TempDir dir;
+    // A header that is whole over data cut short: small enough to go in as the file is, if it were
+    // not decoded first.
+    const std::string png = testing_support::read_text(kPictures / "small.png");
+    testing_support::write_text(dir / "半张.png", png.substr(0, png.size() / 2));
     struct Case {
         fs::path file;
         std::string says;
@@ -232,6 +236,8 @@ TEST(PrintPage, APictureThatCannotBeReadIsLeftOutWithALine) {
         {dir / "不在.jpg", "文件不存在"},
         {dir.path(), "不是普通文件"},
         {kPictures / "huge.png", "huge.png"},  // refused for its size, the refusal naming the file
+        {kPictures / "truncated.jpg", "无法"},
+        {dir / "半张.png", "无法"},
     };
     for (const Case& c : cases) {
         const PagePicture p = core::print::picture_for_page(c.file);
@@ -287,4 +293,18 @@ TEST(PrintPage, OnlyOldFoldersOfPagesAreRemoved) {
     EXPECT_TRUE(fs::exists(old_other / platform::to_path("笔记.txt")));
     EXPECT_TRUE(fs::exists(fresh / platform::to_path("打印-1.html")));
     EXPECT_TRUE(fs::exists(not_ours));
+}
+
+// A text of a megabyte, its lines ended as every system ends them: the page holds all of it, each
+// line end as written (the browser takes "\r\n" and a lone "\r" as one line break each).
+TEST(PrintPage, ALongTextIsOnThePageWhole) {
+    const std::string unit = "第一行<b>\r\n第二行 & \r第三行\n";
+    std::string text;
+    std::size_t units = 0;
+    for (; text.size() < 1024 * 1024; ++units) text += unit;
+    const std::string page = core::print::page_html("题", text, std::nullopt);
+    const std::string body = between(page, "<div class=\"text\">", "</div>");
+    // Each unit's "<b>" and "&" written as entities, nothing else changed.
+    EXPECT_EQ(body.size(), text.size() + units * (std::string("&lt;b&gt;&amp;").size() - 4));
+    EXPECT_EQ(body.rfind("第一行&lt;b&gt;\r\n第二行 &amp; \r第三行\n", 0), 0u);
 }

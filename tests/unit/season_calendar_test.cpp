@@ -1,5 +1,6 @@
 #include "store/growth_stage.hpp"
 #include "store/utf8.hpp"
+#include "ui/guidance/guidance_logic.hpp"
 #include "ui/guidance/season_calendar.hpp"
 
 #include <gtest/gtest.h>
@@ -66,5 +67,42 @@ TEST(SeasonCalendar, StagesHeadlinesAndTodayFromTheSowingEntry) {
     for (const char* unreadable : {"", "三月八日", "2026年2月30日"}) {
         EXPECT_FALSE(ui::season_calendar(unreadable, {2026, 5, 10}, store::developing_stage_names(), text_of))
             << unreadable;
+    }
+}
+
+// Dates at the edges of the calendar's years, and today far from the sowing: a season that fits is
+// laid out with today before or after it; one that runs past the last year a date can have gives
+// no chart, and the message says so rather than calling the date unreadable.
+TEST(SeasonCalendar, DatesAtTheEdgesOfTheYears) {
+    auto none = [](const std::string&) { return std::string(); };
+    const struct {
+        const char* entry;
+        store::Date today;
+        bool laid_out;
+        long long today_count;
+        int today_stage;
+    } cases[] = {
+        {"2024年2月29日", {2024, 3, 1}, true, 1, 0},
+        {"2026年12月31日", {2026, 5, 10}, true, -235, 0},
+        {"1年1月1日", {9999, 12, 31}, true, 3652058, 5},
+        {"0001年1月1日", {1, 1, 1}, true, 0, 0},
+        {"9999年8月1日", {1, 1, 1}, true, -3651906, 0},
+        {"9999年12月31日", {9999, 12, 31}, false, 0, 0},
+        {"2023年2月29日", {2026, 5, 10}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const auto cal = ui::season_calendar(c.entry, c.today, store::developing_stage_names(), none);
+        ASSERT_EQ(cal.has_value(), c.laid_out);
+        if (cal) {
+            EXPECT_EQ(cal->today_count, c.today_count);
+            EXPECT_EQ(cal->today_stage, c.today_stage);
+            EXPECT_EQ(ui::full_date(cal->stages[0].days.first), ui::full_date(cal->sown));
+        }
+    }
+    EXPECT_NE(ui::no_calendar_message("9999年12月31日").find("太晚"), std::string::npos);
+    EXPECT_EQ(ui::no_calendar_message("9999年12月31日").find("无法识别"), std::string::npos);
+    for (const char* unreadable : {"", "三月八日", "2023年2月29日", "\x01[exec x]"}) {
+        EXPECT_EQ(ui::no_calendar_message(unreadable), ui::unreadable_date_message(unreadable)) << unreadable;
     }
 }

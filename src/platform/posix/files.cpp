@@ -277,6 +277,11 @@ bool is_directory(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+bool is_own_folder(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 bool is_regular_file(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

@@ -80,6 +80,11 @@ std::optional<SeasonCalendar> season_calendar(std::string_view sowing_entry, con
     return out;
 }
 
+std::string no_calendar_message(const std::string& sowing_entry) {
+    if (!store::read_sowing_date(sowing_entry)) return unreadable_date_message(sowing_entry);
+    return "播种日期“" + sowing_entry + "”太晚：到收获的日期超出了9999年，无法排出生育期日历。";
+}
+
 生育期日历界面::生育期日历界面(Services& services, 技术界面& guidance)
     : WindowBase(services, services.toplevels.make("calendar", "生育期日历"), false), window(master), guidance_(guidance) {
     tk::Interp& tk = tk_;
@@ -131,8 +136,9 @@ void 生育期日历界面::redraw() {
     };
 
     if (!cal) {
-        // Not an empty chart: the reason there is none, as the current advice gives it.
-        const std::string message = unreadable_date_message(entry);
+        // Not an empty chart: the reason there is none (for a text that is no date, as the current
+        // advice gives it).
+        const std::string message = no_calendar_message(entry);
         tk.call({canvas, "create", "text", pad, pad, "-text", message, "-font", kTextFont, "-anchor", "nw", "-width",
                  std::max(inner, 1), "-fill", kToday, "-tags", std::vector<std::string>{"message"}});
         return;

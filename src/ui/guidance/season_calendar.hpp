@@ -48,6 +48,11 @@ std::optional<SeasonCalendar> season_calendar(std::string_view sowing_entry, con
                                               const std::vector<std::string>& stage_names,
                                               const std::function<std::string(const std::string&)>& advice);
 
+// What the calendar shows in place of its chart when season_calendar gives none: the current
+// advice's message for a text that is no date, or that the season of a date too late runs past
+// the last year a date can have.
+std::string no_calendar_message(const std::string& sowing_entry);
+
 class 生育期日历界面 : public WindowBase {
 public:
     // Makes the window (a toplevel of the program's own class) and draws the calendar.

@@ -259,7 +259,7 @@ void RotationChart::draw() {
                 }
             }
             tk.call(rect);
-            const std::string& shown = fitted(cell.crop.empty() ? "？" : cell.crop, x1 - x0 - 2 * g_.pad);
+            const std::string& shown = fitted(core::plan::is_blank(cell.crop) ? "？" : cell.crop, x1 - x0 - 2 * g_.pad);
             tk.call({canvas, "create", "text", (x0 + x1) / 2, (y0 + y1) / 2, "-text", shown, "-font", font_, "-fill",
                      "black", "-tags", tags({"crop", crop_tag(row.field, cell.season)})});
             if (cell.worst) {
@@ -309,7 +309,7 @@ void RotationChart::draw() {
                      "-outline", ""});
         }
         tk.call({canvas, "create", "text", vx + g_.pad, y + g_.row_height / 2, "-anchor", "w", "-text",
-                 fitted(row.name.empty() ? "（未命名）" : row.name, g_.name_width - 2 * g_.pad), "-font", font_, "-fill",
+                 fitted(core::plan::is_blank(row.name) ? "（未命名）" : row.name, g_.name_width - 2 * g_.pad), "-font", font_, "-fill",
                  selected ? "white" : "black", "-tags", tags({"name", name_tag(row.field)})});
     }
     tk.call({canvas, "create", "line", vx + g_.name_width - 1, vy, vx + g_.name_width - 1, vy + height, "-fill", kGrid,
