@@ -198,7 +198,7 @@ bool is_blank(std::string_view text) {
 
 std::optional<std::string> field_name_problem(const FieldPlan& plan, std::string_view name,
                                               std::optional<std::size_t> except) {
-    if (trimmed(name, "").empty()) return "没有填写地块名称。";
+    if (is_blank(name)) return "没有填写地块名称。";
     for (std::size_t i = 0; i < plan.fields.size(); ++i) {
         if (except && *except == i) continue;
         if (plan.fields[i].name == name) {

@@ -1,4 +1,5 @@
 #include "core/field_plan.hpp"
+#include "core/messages.hpp"
 #include "platform/files.hpp"
 #include "ui/plan/plan_window.hpp"
 #include "ui/settings/settings_window.hpp"
@@ -729,15 +730,15 @@ TEST_F(PlanWindow, PastedTextIsTakenAsItIsOrRefusedAndNeverChangesThroughSaves) 
         {ui().field_region, [&] { return f.region; }, false},
         {ui().field_note, [&] { return f.note; }, false},
         {ui().season_crop, [&] { return s.crop; }, false},
-        {ui().season_herbicides, [&] { return core::plan::join_names(s.herbicides); }, true},
-        {ui().season_problems, [&] { return core::plan::join_names(s.problems); }, true},
+        {ui().season_herbicides, [&] { return core::enumerated(s.herbicides); }, true},
+        {ui().season_problems, [&] { return core::enumerated(s.problems); }, true},
     };
     int n = 0;
     for (const Box& b : boxes) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(b.box + " ← " + text.substr(0, 40));
             paste(b.box, text, ++n % 3 == 0);
-            EXPECT_EQ(b.held(), b.names ? core::plan::join_names(core::plan::split_names(text)) : text);
+            EXPECT_EQ(b.held(), b.names ? core::enumerated(core::plan::split_names(text)) : text);
             EXPECT_EQ(status(), "");
             // Saved as it is, and what is read back writes the same file again.
             const std::string file = read_text(plan_file());
