@@ -50,22 +50,11 @@ std::string area_text(double area) {
 
 namespace {
 
-// Blanks the user may leave around a value: ASCII ones and the ideographic space.
-bool is_blank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
-
 // The text without blanks around it and without a final `unit` ("年", "亩") after the digits.
 std::string_view trimmed(std::string_view text, std::string_view unit) {
-    auto strip = [](std::string_view t) {
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-        // The ideographic space, E3 80 80.
-        while (t.size() >= 3 && t.substr(0, 3) == "\xE3\x80\x80") t.remove_prefix(3);
-        while (t.size() >= 3 && t.substr(t.size() - 3) == "\xE3\x80\x80") t.remove_suffix(3);
-        return t;
-    };
-    std::string_view t = strip(text);
+    std::string_view t = blanks_trimmed(text);
     if (!unit.empty() && t.size() >= unit.size() && t.substr(t.size() - unit.size()) == unit) {
-        t = strip(t.substr(0, t.size() - unit.size()));
+        t = blanks_trimmed(t.substr(0, t.size() - unit.size()));
     }
     return t;
 }
@@ -122,7 +111,7 @@ AreaInput read_area(std::string_view text) {
             continue;
         }
         const int digit = store::decimal_digit_value(cp);
-        if (digit < 0 || digits == 15 || is_blank(cp)) {
+        if (digit < 0 || digits == 15) {
             bad = true;
             break;
         }
@@ -183,18 +172,23 @@ std::optional<std::string> season_clash(const Field& field, int year, std::strin
     return std::nullopt;
 }
 
-bool is_blank(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        if (text.substr(at, 3) == "\xE3\x80\x80") {
-            at += 3;
-        } else if (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r') {
-            ++at;
-        } else {
-            return false;
-        }
+std::string_view blanks_trimmed(std::string_view text) {
+    constexpr std::string_view kIdeographic = "\xE3\x80\x80";
+    auto ascii = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (;;) {
+        if (!text.empty() && ascii(text.front())) text.remove_prefix(1);
+        else if (text.starts_with(kIdeographic)) text.remove_prefix(kIdeographic.size());
+        else break;
     }
-    return true;
+    for (;;) {
+        if (!text.empty() && ascii(text.back())) text.remove_suffix(1);
+        else if (text.ends_with(kIdeographic)) text.remove_suffix(kIdeographic.size());
+        else break;
+    }
+    return text;
 }
+
+bool is_blank(std::string_view text) { return blanks_trimmed(text).empty(); }
 
 std::optional<std::string> field_name_problem(const FieldPlan& plan, std::string_view name,
                                               std::optional<std::size_t> except) {

@@ -133,6 +133,8 @@ std::vector<std::string> split_names(std::string_view text);
 // field's name or a crop that is only blanks (a file edited by hand) is shown as a missing one is,
 // never as an empty place.
 bool is_blank(std::string_view text);
+// The text without the blanks around it.
+std::string_view blanks_trimmed(std::string_view text);
 
 // An area as the window and the report show it ("5", "2.5").
 std::string area_text(double area);

@@ -222,9 +222,19 @@ Knowledge knowledge_from(const Json& store, std::vector<IntervalRow> intervals) 
     return k;
 }
 
+std::optional<std::string> province_of(std::string_view region) {
+    const std::string_view text = blanks_trimmed(region);
+    for (const std::string& name : region_names()) {
+        if (text.starts_with(name)) return name;
+    }
+    return std::nullopt;
+}
+
 std::string sowing_window(const Knowledge& knowledge, std::string_view region, std::string_view season) {
+    const std::optional<std::string> province = province_of(region);
+    if (!province) return {};
     for (const WindowRow& row : window_rows()) {
-        if (!in(row.regions, region)) continue;
+        if (!in(row.regions, *province)) continue;
         const char* words = season == "夏" && row.summer_words ? row.summer_words : row.words;
         std::string_view rest(knowledge.sowing_text);
         while (!rest.empty()) {
@@ -335,9 +345,11 @@ std::vector<Check> check_crop(const Field& field, int year, std::string_view sea
 
     // Region and season.
     for (const RegionRow& row : region_rows()) {
-        if (!crop_is(crop, row.crop) || season != row.season || field.region.empty()) continue;
+        if (!crop_is(crop, row.crop) || season != row.season) continue;
         if (row.after && (before.empty() || !crop_is(before.front()->crop, row.after))) continue;
-        if (in(row.regions, field.region) == row.allowed) continue;
+        // A region the table cannot place is checked by no rule of regions, rather than told wrongly.
+        const std::optional<std::string> province = province_of(field.region);
+        if (!province || in(row.regions, *province) == row.allowed) continue;
         const Words w = words_for(before.empty() ? nullptr : before.front());
         std::string sentence = w(row.sentence);
         const std::string window = sowing_window(knowledge, field.region, season);

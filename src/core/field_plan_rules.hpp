@@ -7,6 +7,7 @@
 #include "core/carry_over.hpp"
 #include "store/json_form.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ Knowledge knowledge_from(const store::Json& store, std::vector<IntervalRow> inte
 
 // The provinces a field's region is picked from, in their usual order.
 const std::vector<std::string>& region_names();
+// The province of a field's region as typed: the name of region_names() the text (blanks around it
+// left out) is or begins with ("广东", "广东省", "广西壮族自治区", "山东省临沂市"); none for a text the
+// table cannot place ("湛江", "胶东"), to which no rule by region applies.
+std::optional<std::string> province_of(std::string_view region);
 // The store's sowing window for `region` and `season` (a line of the sowing text), or "" when the
 // store has none for it.
 std::string sowing_window(const Knowledge& knowledge, std::string_view region, std::string_view season);

@@ -208,7 +208,22 @@ TEST(FieldPlanRules, RegionAndSeason) {
         {"河南麦后种夏花生", "河南", {{2025, "冬", "小麦"}}, {2026, "夏", "花生"}, kNothing},
         {"黑龙江夏花生，前茬不是小麦", "黑龙江", {{2026, "春", "马铃薯"}}, {2026, "夏", "花生"}, kNothing},
         {"没有填地区", "", {{2026, "春", "玉米"}}, {2026, "秋", "花生"}, kNothing},
+        // A region written as people write it is its province; one the table cannot place is checked
+        // by no rule of regions (湛江 is in 广东, where autumn peanut is grown).
+        {"广东省种秋花生", "广东省", {{2026, "春", "水稻"}}, {2026, "秋", "花生"}, kNothing},
+        {"广西壮族自治区种秋花生", "广西壮族自治区", {{2026, "春", "水稻"}}, {2026, "秋", "花生"}, kNothing},
+        {"粘贴带换行的广东", "广东\n", {{2026, "春", "水稻"}}, {2026, "秋", "花生"}, kNothing},
+        {"湛江种秋花生", "湛江", {{2026, "春", "水稻"}}, {2026, "秋", "花生"}, kNothing},
+        {"山东省临沂市种秋花生", "山东省临沂市", {{2026, "春", "玉米"}}, {2026, "秋", "花生"}, {"不宜 地区与季节"}},
+        {"黑龙江省麦后种夏花生", "　黑龙江省 ", {{2025, "冬", "小麦"}}, {2026, "夏", "花生"}, {"不宜 地区与季节"}},
     });
+    for (const auto& [typed, province] : std::vector<std::pair<const char*, const char*>>{
+             {"广东", "广东"}, {"广东省", "广东"}, {" 内蒙古自治区\r\n", "内蒙古"}, {"河南省郑州市", "河南"}}) {
+        EXPECT_EQ(core::plan::province_of(typed), std::optional<std::string>(province)) << typed;
+    }
+    for (const char* typed : {"", "   ", "湛江", "胶东", "东广"}) {
+        EXPECT_EQ(core::plan::province_of(typed), std::nullopt) << typed;
+    }
     const Knowledge k = knowledge();
     auto checks = core::plan::check_crop(field_of("山东", {}), 2026, "秋", "花生", k);
     ASSERT_EQ(checks.size(), 1u);
@@ -216,6 +231,7 @@ TEST(FieldPlanRules, RegionAndSeason) {
     EXPECT_NE(checks[0].sentence.find("当地的播期：（1）北方春花生"), std::string::npos) << checks[0].sentence;
     EXPECT_EQ(core::plan::sowing_window(k, "河南", "夏"), "（3）麦后夏直播花生：小麦收获后抢时早播，一般在6月上中旬。");
     EXPECT_EQ(core::plan::sowing_window(k, "云南", "春"), "") << "no line of the store for it";
+    EXPECT_EQ(core::plan::sowing_window(k, "河南省", "夏"), core::plan::sowing_window(k, "河南", "夏"));
 }
 
 TEST(FieldPlanRules, ThePlannedSeasonsChecksComeFromItsPlaceInTheField) {
