@@ -3,13 +3,16 @@
 #pragma once
 
 #include "app/startup.hpp"
+#include "core/data_folder.hpp"
 #include "platform/files.hpp"
+#include "platform/folder_lock.hpp"
 #include "program_files.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,18 @@ protected:
     }
     std::vector<std::string> load() { return app::load_startup(state, env()); }
     std::string from() const { return state.skill_data_dict.value("from", std::string("none")); }
+    // With the lock file deleted, a second copy of the program starts on the data folder (it finds
+    // no other copy there) and loads it; `work` is what it does while it runs, and it ends after.
+    void second_copy_without_lock(const std::function<void(app::AppState&, core::DataFolder&)>& work) {
+        std::filesystem::remove(data_folder() / platform::kLockFileName);
+        app::AppState second_state;
+        core::DataFolder second(second_state);
+        second.locate(env());
+        ASSERT_FALSE(second.take_lock());
+        ASSERT_EQ(second.busy_lock(), nullptr);
+        second.load();
+        work(second_state, second);
+    }
 
     app::AppState state;
 };

@@ -57,15 +57,8 @@ TEST_F(Startup, ACopyThatTakesTheFolderBackKeepsWhatAnotherCopySavedMeanwhile) {
     ASSERT_TRUE(data.save_store().written);
 
     // The lock file is deleted; a second copy starts on the folder, edits a technique, saves and ends.
-    std::filesystem::remove(data_folder() / platform::kLockFileName);
     std::string saved_by_second;
-    {
-        app::AppState second_state;
-        core::DataFolder second(second_state);
-        second.locate(env());
-        ASSERT_FALSE(second.take_lock());
-        ASSERT_EQ(second.busy_lock(), nullptr);
-        second.load();
+    second_copy_without_lock([&](app::AppState& second_state, core::DataFolder& second) {
         second_state.skill_data_dict["花生"]["栽培技术"]["选地整地"] = "深耕";
         ASSERT_TRUE(second.save_store().written);
         saved_by_second = read_text(state.data_path);
@@ -73,7 +66,7 @@ TEST_F(Startup, ACopyThatTakesTheFolderBackKeepsWhatAnotherCopySavedMeanwhile) {
         state.skill_data_dict["from"] = "this run, later";
         EXPECT_FALSE(data.save_store().written);
         EXPECT_EQ(read_text(state.data_path), saved_by_second);
-    }
+    });
 
     // Once the second copy has ended, this run saves its store, keeping the second copy's first.
     core::SaveResult saved = data.save_store();
@@ -136,15 +129,8 @@ TEST_F(Startup, APlanSavedByASecondCopyMeanwhileIsNeitherOverwrittenNorLost) {
     state.field_plan.fields[0].name = "东大块";
     ASSERT_TRUE(data.save_field_plan().written);
 
-    std::filesystem::remove(data_folder() / platform::kLockFileName);
     std::string saved_by_second;
-    {
-        app::AppState second_state;
-        core::DataFolder second(second_state);
-        second.locate(env());
-        ASSERT_FALSE(second.take_lock());
-        ASSERT_EQ(second.busy_lock(), nullptr);
-        second.load();
+    second_copy_without_lock([&](app::AppState& second_state, core::DataFolder& second) {
         ASSERT_EQ(second_state.field_plan.fields.size(), 1u);
         second_state.field_plan.fields[0].note = "第二个程序写的";
         ASSERT_TRUE(second.save_field_plan().written);
@@ -157,7 +143,7 @@ TEST_F(Startup, APlanSavedByASecondCopyMeanwhileIsNeitherOverwrittenNorLost) {
         EXPECT_NE(refused.message.find("另一个 Tesmir 正在使用该文件夹"), std::string::npos) << refused.message;
         EXPECT_NE(refused.message.find("仍保留在程序中"), std::string::npos) << refused.message;
         EXPECT_EQ(read_text(state.plan_path), saved_by_second);
-    }
+    });
 
     const core::SaveResult saved = data.save_field_plan();
     ASSERT_TRUE(saved.written) << saved.message;
